@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Pixel-format codes as the test file stores them.
+enum PixelFormatCode : std::uint8_t {
+    PixelDevice = 0,
+    Pixel1Bit = 1,
+    Pixel4Bit = 2,
+    Pixel8Bit = 3,
+    Pixel15Bit = 4,
+    Pixel16Bit = 5,
+    Pixel24Bit = 6,
+    Pixel32Bit = 7,
+    PixelCustom = 8,
+};
+
+// A picture of a question: one 32-bit colour per pixel, red in the low byte,
+// rows from top to bottom.
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(std::uint32_t width, std::uint32_t height, std::uint8_t pixelFormat = Pixel24Bit,
+           std::uint32_t fill = 0);
+
+    std::uint32_t Width() const { return width_; }
+    std::uint32_t Height() const { return height_; }
+    std::uint8_t PixelFormat() const { return pixelFormat_; }
+    void SetPixelFormat(std::uint8_t code) { pixelFormat_ = code; }
+
+    std::uint32_t Pixel(std::uint32_t x, std::uint32_t y) const { return pixels_[Index(x, y)]; }
+    void SetPixel(std::uint32_t x, std::uint32_t y, std::uint32_t colour) {
+        pixels_[Index(x, y)] = colour;
+    }
+
+    // All pixels, row after row; what the file reader and writer walk through.
+    const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+    std::vector<std::uint32_t>& Pixels() { return pixels_; }
+
+    bool operator==(const Bitmap&) const = default;
+
+private:
+    std::size_t Index(std::uint32_t x, std::uint32_t y) const {
+        return std::size_t(y) * width_ + x;
+    }
+
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    std::uint8_t pixelFormat_ = Pixel24Bit;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// Bytes a pixel of this format takes in the test file.
+unsigned BytesPerStoredPixel(std::uint8_t pixelFormat);

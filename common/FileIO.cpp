@@ -1,0 +1,128 @@
+#include "FileIO.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void ThrowSystemError(const fs::path& path, int error) {
+    throw FileError(path, std::strerror(error));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+    // Closes now, so that a failing close is reported.
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// Reads until `size` bytes are in or the file ends; returns how many came.
+std::size_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t size, const fs::path& path) {
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t n = ::read(fd, buffer + filled, size - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowSystemError(path, errno);
+        if (n == 0)
+            break;
+        filled += std::size_t(n);
+    }
+    return filled;
+}
+
+void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, const fs::path& path) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowSystemError(path, errno);
+        written += std::size_t(n);
+    }
+}
+
+// The mode a replaced file had, or what a new file would get.
+mode_t ModeForTarget(const fs::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0)
+        return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+FileError::FileError(fs::path path, std::string reason)
+    : std::runtime_error(path.string() + ": " + reason), path_(std::move(path)),
+      reason_(std::move(reason)) {}
+
+std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
+        ThrowSystemError(path, errno);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0)
+        ThrowSystemError(path, errno);
+    if (S_ISDIR(info.st_mode))
+        ThrowSystemError(path, EISDIR);
+    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+    bytes.resize(ReadUpTo(file.Get(), bytes.data(), bytes.size(), path));
+    if (bytes.size() == std::size_t(info.st_size)) {
+        // The file may have grown since fstat.
+        std::uint8_t chunk[65536];
+        while (const std::size_t n = ReadUpTo(file.Get(), chunk, sizeof chunk, path))
+            bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
+}
+
+void WriteFileAtomically(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    // Replacing a link would cut it; write to the file it points at.
+    std::error_code error;
+    fs::path target = path;
+    if (fs::is_symlink(path, error)) {
+        fs::path resolved = fs::weakly_canonical(path, error);
+        if (!error)
+            target = std::move(resolved);
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    FileDescriptor file(::mkstemp(pattern.data()));
+    if (file.Get() < 0)
+        ThrowSystemError(target, errno);
+    const fs::path temporary = pattern;
+    try {
+        WriteAll(file.Get(), bytes, target);
+        if (::fchmod(file.Get(), ModeForTarget(target)) != 0 || ::fsync(file.Get()) != 0 ||
+            file.Close() != 0)
+            ThrowSystemError(target, errno);
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            ThrowSystemError(target, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A failure of the file system: the path and the system's reason.
+class FileError : public std::runtime_error {
+public:
+    FileError(std::filesystem::path path, std::string reason);
+    const std::filesystem::path& Path() const { return path_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::filesystem::path path_;
+    std::string reason_;
+};
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
+
+// Writes a temporary file beside the target and renames it over the target,
+// so that an error at any point leaves the old file as it was.
+void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

@@ -1,0 +1,102 @@
+#include "Password.h"
+
+#include "WaitWhile.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+TPasswordDlg* PasswordDlg = nullptr;
+
+TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PasswordDlg"));
+    setWindowTitle(QStringLiteral("Password Dialog"));
+    setModal(false);
+    setFixedSize(278, 78);
+    move(245, 128);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Label1 = new QLabel(QStringLiteral("Введите пароль"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 9, 81, 13);
+    Label1->adjustSize();
+
+    E = new QLineEdit(this);
+    E->setObjectName(QStringLiteral("E"));
+    E->setGeometry(8, 27, 263, 21);
+    E->setEchoMode(QLineEdit::Password);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(110, 49, 75, 25);
+    OKBtn->setDefault(true);
+
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(190, 49, 75, 25);
+    CancelBtn->setAutoDefault(false);
+
+    CB = new QCheckBox(QStringLiteral("Не скрывать"), this);
+    CB->setObjectName(QStringLiteral("CB"));
+    CB->setGeometry(10, 50, 97, 17);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
+    connect(CB, &QCheckBox::clicked, this, &TPasswordDlg::CBClick);
+}
+
+bool TPasswordDlg::WaitForAnswer() {
+    Waiting = true;
+    WaitWhile([this] { return Waiting; });
+    return Accepted;
+}
+
+// Every way of closing (OK, Cancel, Esc, the close box) comes through here.
+void TPasswordDlg::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TPasswordDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TPasswordDlg::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        FormDeactivate();
+}
+
+void TPasswordDlg::FormShow() {
+    Accepted = false;
+    E->setFocus();
+}
+
+void TPasswordDlg::FormClose() { Waiting = false; }
+
+void TPasswordDlg::FormDeactivate() {
+    // Taken back once the activation that is under way has settled.
+    if (Waiting)
+        QTimer::singleShot(0, this, [this] {
+            if (Waiting && isVisible())
+                activateWindow();
+        });
+}
+
+void TPasswordDlg::OKBtnClick() {
+    Accepted = true;
+    accept();
+}
+
+void TPasswordDlg::CancelBtnClick() { reject(); }
+
+void TPasswordDlg::CBClick() {
+    E->setEchoMode(CB->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}

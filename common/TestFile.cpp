@@ -1,0 +1,49 @@
+#include "TestFile.h"
+
+#include "Cp1251Literal.h"
+#include "TextCodec.h"
+
+std::string NotATestMessage() { return Cp1251("Файл не опознан"); }
+std::string DamagedFileMessage() { return Cp1251("Файл повреждён"); }
+std::string WrongPasswordMessage() { return Cp1251("Пароль введен не правильно"); }
+
+void SaveTest(CTest& test, const std::filesystem::path& path) {
+    Random random = Random::FromClock();
+    SaveTest(test, path, random);
+}
+
+void SaveTest(CTest& test, const std::filesystem::path& path, Random& random) {
+    WriteFileAtomically(path, SerializeTest(test, random));
+}
+
+// A password can hold characters the file cannot keep; what was typed counts
+// as what the file would have kept of it, or a password set with such a
+// character could never be typed again.
+bool PasswordMatches(const std::string& typed, const std::string& password) {
+    return StoredForm(typed) == StoredForm(password);
+}
+
+bool LoadTest(CTest& test, const std::filesystem::path& path, bool askPassword, LoadTestUi& ui) {
+    CTest loaded;
+    switch (ParseTest(ReadWholeFile(path), loaded)) {
+    case ParseResult::NotATest:
+        ui.ShowMessage(NotATestMessage());
+        return true;
+    case ParseResult::Damaged:
+        ui.ShowMessage(DamagedFileMessage());
+        return true;
+    case ParseResult::Loaded:
+        break;
+    }
+    if (askPassword && !loaded.Options.EditPassword.empty()) {
+        const std::optional<std::string> typed = ui.AskPassword();
+        if (!typed)
+            return true;
+        if (!PasswordMatches(*typed, loaded.Options.EditPassword)) {
+            ui.ShowMessage(WrongPasswordMessage());
+            return true;
+        }
+    }
+    test = std::move(loaded);
+    return false;
+}

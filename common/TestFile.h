@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ByteBuffer.h"
+#include "FileIO.h"
+#include "Random.h"
+#include "TestModel.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The .test file: a coded marker, a size field, the content, and the list of
+// positions scrambled by the writer. Built and parsed in memory as a whole.
+
+enum class ParseResult { Loaded, NotATest, Damaged };
+
+// On Loaded, `test` holds the file's test; otherwise it is left as it was.
+ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test);
+
+// The bytes of the file. Sets AskCount to QuestionCount unless RandomSubset.
+std::vector<std::uint8_t> SerializeTest(CTest& test, Random& random);
+
+// Writes atomically; throws FileError.
+void SaveTest(CTest& test, const std::filesystem::path& path);
+void SaveTest(CTest& test, const std::filesystem::path& path, Random& random);
+
+// What LoadTest needs of the user. Texts are Windows-1251.
+class LoadTestUi {
+public:
+    virtual ~LoadTestUi() = default;
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The typed password, or nothing when the prompt was cancelled or closed.
+    virtual std::optional<std::string> AskPassword() = 0;
+};
+
+// Returns true when the test was NOT read (the refusal has been shown); on
+// success the whole of `test` is replaced. The file is never written.
+// Throws FileError when the file cannot be read.
+bool LoadTest(CTest& test, const std::filesystem::path& path, bool askPassword, LoadTestUi& ui);
+
+// Whether a typed password opens a test protected by `password`; both are
+// taken as the file keeps them.
+bool PasswordMatches(const std::string& typed, const std::string& password);
+
+// The refusals, Windows-1251.
+std::string NotATestMessage();
+std::string DamagedFileMessage();
+std::string WrongPasswordMessage();
+
+// Internal steps of the format, open for tests and tools.
+void WriteText(ByteWriter& out, const std::string& text);
+std::string ReadText(ByteReader& in, const char* lineBreak);
+void WritePicture(ByteWriter& out, const Bitmap* picture);
+PictureRef ReadPicture(ByteReader& in);
+// How many positions a file of this size field scrambles.
+std::uint32_t ScrambleCount(std::uint32_t sizeField);
+// Writing form: scrambles the content of `file` (whose size field is set) and
+// appends the position list.
+void ScramblePass(std::vector<std::uint8_t>& file, Random& random);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Texts of the test file are stored five bits a character over the CodeTable:
+// six rows of 27 Windows-1251 characters. The table is part of the file
+// format and never changes.
+inline constexpr int CodeTableRows = 6;
+inline constexpr int CodeTableRowLength = 27;
+const std::array<std::string, CodeTableRows>& CodeTable();
+
+inline constexpr int ChooseStartRow = 7;
+// Longer texts are cut: the file keeps a 16-bit character count.
+inline constexpr std::size_t MaxCodedLength = 65535;
+
+// `start` 0..6 fixes the start row; ChooseStartRow takes the row of the first
+// character that any row holds. Characters no row holds are left out.
+std::vector<std::uint8_t> EncodeText(std::string_view text, int start = ChooseStartRow);
+
+// Produces characters until exactly `limit` of them are made or the codes run
+// out; code 27 becomes `lineBreak`.
+std::string DecodeText(std::span<const std::uint8_t> coded, std::uint16_t limit,
+                       std::string_view lineBreak);
+
+// Latin A..Z and Cyrillic А..Я (not Ё) to small letters; independent of locale.
+std::string LowerCaseText(std::string_view text);
+
+// The text as the file keeps it: characters no row holds dropped, line breaks
+// as CR LF.
+std::string StoredForm(std::string_view text);

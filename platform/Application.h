@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object of both programs. An exception that escapes an event
+// handler ends only that command: it is shown in the standard error box and
+// the program goes on.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv, const QString& title);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The text of the error box for an escaped exception.
+QString ErrorText(const std::exception& error);
