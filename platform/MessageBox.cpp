@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 void ShowMessage(const QString& text, QWidget* parent) {
@@ -9,4 +10,24 @@ void ShowMessage(const QString& text, QWidget* parent) {
 
 void ShowError(const QString& text, QWidget* parent) {
     QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+}
+
+bool ConfirmOkCancel(const QString& text, QWidget* parent) {
+    return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
+                                 QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+bool ConfirmYesNo(const QString& text, QWidget* parent) {
+    return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+QString InputBox(const QString& title, const QString& prompt, const QString& defaultText,
+                 QWidget* parent) {
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &accepted);
+    return accepted ? text : defaultText;
 }
