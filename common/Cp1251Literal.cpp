@@ -8,18 +8,30 @@ char FromCodePoint(char32_t c) {
     if (c >= 0x410 && c <= 0x44F)
         return char(0xC0 + (c - 0x410));
     switch (c) {
-    case 0x401: return char(0xA8); // Ё
-    case 0x451: return char(0xB8); // ё
-    case 0x2116: return char(0xB9); // №
-    case 0xAB: return char(0xAB);   // «
-    case 0xBB: return char(0xBB);   // »
-    case 0xA4: return char(0xA4);   // ¤
-    case 0xB7: return char(0xB7);   // ·
-    case 0x2022: return char(0x95); // •
-    case 0x2013: return char(0x96); // –
-    case 0x2014: return char(0x97); // —
-    case 0x2026: return char(0x85); // …
-    default: return '?';
+    case 0x401:
+        return char(0xA8); // Ё
+    case 0x451:
+        return char(0xB8); // ё
+    case 0x2116:
+        return char(0xB9); // №
+    case 0xAB:
+        return char(0xAB); // «
+    case 0xBB:
+        return char(0xBB); // »
+    case 0xA4:
+        return char(0xA4); // ¤
+    case 0xB7:
+        return char(0xB7); // ·
+    case 0x2022:
+        return char(0x95); // •
+    case 0x2013:
+        return char(0x96); // –
+    case 0x2014:
+        return char(0x97); // —
+    case 0x2026:
+        return char(0x85); // …
+    default:
+        return '?';
     }
 }
 

@@ -9,7 +9,9 @@ namespace {
 
 enum CodeTableRow { CapitalLatin = 0, SmallLatin = 1, CapitalCyrillic = 2, SmallCyrillic = 3 };
 
-void AppendRepeated(std::string& text, char c, unsigned times) { text.append(times, c); }
+void AppendRepeated(std::string& text, char c, unsigned times) {
+    text.append(times, c);
+}
 
 } // namespace
 
@@ -75,23 +77,35 @@ std::string RomanNumeral(std::uint16_t number) {
 std::string NumberPrefix(std::uint16_t number, int style) {
     const auto& table = CodeTable();
     switch (style) {
-    case 1: return std::to_string(number) + ". ";
-    case 2: return LetterNumber(number, table[CapitalCyrillic]) + ". ";
-    case 3: return LetterNumber(number, table[SmallCyrillic]) + ". ";
-    case 4: return LetterNumber(number, table[CapitalLatin]) + ". ";
-    case 5: return LetterNumber(number, table[SmallLatin]) + ". ";
-    case 6: return RomanNumeral(number) + ". ";
+    case 1:
+        return std::to_string(number) + ". ";
+    case 2:
+        return LetterNumber(number, table[CapitalCyrillic]) + ". ";
+    case 3:
+        return LetterNumber(number, table[SmallCyrillic]) + ". ";
+    case 4:
+        return LetterNumber(number, table[CapitalLatin]) + ". ";
+    case 5:
+        return LetterNumber(number, table[SmallLatin]) + ". ";
+    case 6:
+        return RomanNumeral(number) + ". ";
     case 7: {
         LowerRoman = true;
         std::string prefix = RomanNumeral(number) + ". ";
         LowerRoman = false;
         return prefix;
     }
-    case 8: return Cp1251("· ");
-    case 9: return "- ";
-    case 10: return "* ";
-    case 11: return Cp1251("• ");
-    case 12: return Cp1251("¤ ");
-    default: return {};
+    case 8:
+        return Cp1251("· ");
+    case 9:
+        return "- ";
+    case 10:
+        return "* ";
+    case 11:
+        return Cp1251("• ");
+    case 12:
+        return Cp1251("¤ ");
+    default:
+        return {};
     }
 }

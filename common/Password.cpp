@@ -79,7 +79,9 @@ void TPasswordDlg::FormShow() {
     E->setFocus();
 }
 
-void TPasswordDlg::FormClose() { Waiting = false; }
+void TPasswordDlg::FormClose() {
+    Waiting = false;
+}
 
 void TPasswordDlg::FormDeactivate() {
     // Taken back once the activation that is under way has settled.
@@ -95,7 +97,9 @@ void TPasswordDlg::OKBtnClick() {
     accept();
 }
 
-void TPasswordDlg::CancelBtnClick() { reject(); }
+void TPasswordDlg::CancelBtnClick() {
+    reject();
+}
 
 void TPasswordDlg::CBClick() {
     E->setEchoMode(CB->isChecked() ? QLineEdit::Normal : QLineEdit::Password);

@@ -7,7 +7,9 @@
 
 #include <QLineEdit>
 
-void QtLoadTestUi::ShowMessage(const std::string& text) { ::ShowMessage(toUi(text), parent_); }
+void QtLoadTestUi::ShowMessage(const std::string& text) {
+    ::ShowMessage(toUi(text), parent_);
+}
 
 std::optional<std::string> QtLoadTestUi::AskPassword() {
     prompt_.E->clear();

@@ -3,9 +3,15 @@
 #include "Cp1251Literal.h"
 #include "TextCodec.h"
 
-std::string NotATestMessage() { return Cp1251("Файл не опознан"); }
-std::string DamagedFileMessage() { return Cp1251("Файл повреждён"); }
-std::string WrongPasswordMessage() { return Cp1251("Пароль введен не правильно"); }
+std::string NotATestMessage() {
+    return Cp1251("Файл не опознан");
+}
+std::string DamagedFileMessage() {
+    return Cp1251("Файл повреждён");
+}
+std::string WrongPasswordMessage() {
+    return Cp1251("Пароль введен не правильно");
+}
 
 void SaveTest(CTest& test, const std::filesystem::path& path) {
     Random random = Random::FromClock();

@@ -55,7 +55,9 @@ void CTest::MoveQuestion(std::uint16_t from, std::uint16_t to) {
         std::rotate(first + to, first + from, first + from + 1);
 }
 
-void CTest::ClearProtocol() { protocol_.clear(); }
+void CTest::ClearProtocol() {
+    protocol_.clear();
+}
 
 void CTest::AddProtocolEntry(const PlpRec& entry) {
     if (protocol_.size() < MaxProtocolEntries)

@@ -30,6 +30,8 @@ std::uint16_t ReadMaskedWord(ByteReader& in, std::uint8_t mask) {
 
 std::string ReadCoded(ByteReader& in, const char* lineBreak, bool passwordKey) {
     const auto length = std::uint16_t(ReadBounded(in, MaxCodedLength));
+    if (passwordKey && length == 0)
+        return {}; // no password: the item is the one zero byte
     const std::uint64_t codedSize = ReadVarInt(in).Value;
     const auto stored = in.Take(codedSize);
     std::string text;
@@ -186,10 +188,18 @@ PictureRef ReadPicture(ByteReader& in) {
     auto picture = std::make_shared<Bitmap>(width, height, format);
     auto& pixels = picture->Pixels();
     switch (size) {
-    case 1: ReadPixels<1>(in, pixels); break;
-    case 2: ReadPixels<2>(in, pixels); break;
-    case 3: ReadPixels<3>(in, pixels); break;
-    default: ReadPixels<4>(in, pixels); break;
+    case 1:
+        ReadPixels<1>(in, pixels);
+        break;
+    case 2:
+        ReadPixels<2>(in, pixels);
+        break;
+    case 3:
+        ReadPixels<3>(in, pixels);
+        break;
+    default:
+        ReadPixels<4>(in, pixels);
+        break;
     }
     return picture;
 }
@@ -201,8 +211,8 @@ ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test) {
     try {
         ByteReader header(bytes, SizeFieldOffset);
         const auto sizeBytes = header.Take(4);
-        const std::uint32_t sizeField = sizeBytes[0] | (sizeBytes[1] << 8) |
-                                        (sizeBytes[2] << 16) | (std::uint32_t(sizeBytes[3]) << 24);
+        const std::uint32_t sizeField = sizeBytes[0] | (sizeBytes[1] << 8) | (sizeBytes[2] << 16) |
+                                        (std::uint32_t(sizeBytes[3]) << 24);
         const std::uint64_t contentEnd = std::uint64_t(sizeField) + ContentOffset;
         if (contentEnd > bytes.size())
             return ParseResult::Damaged;

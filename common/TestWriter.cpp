@@ -94,8 +94,8 @@ void WriteGivenAnswer(ByteWriter& out, const AnswerRec& answer, const TestRec& q
         break;
     case TypedAnswer: {
         const std::size_t length = answer.Data[0];
-        WriteText(out, std::string(answer.Data.begin() + 1, answer.Data.begin() + 1 +
-                                                              std::ptrdiff_t(length)));
+        WriteText(out, std::string(answer.Data.begin() + 1,
+                                   answer.Data.begin() + 1 + std::ptrdiff_t(length)));
         break;
     }
     default:
@@ -152,9 +152,12 @@ void WritePicture(ByteWriter& out, const Bitmap* picture) {
     out.Put(format);
     const std::vector<std::uint32_t>& pixels = bitmap.Pixels();
     switch (BytesPerStoredPixel(format)) {
-    case 3: return AppendPixels<3>(out.Bytes(), pixels);
-    case 4: return AppendPixels<4>(out.Bytes(), pixels);
-    default: return; // no other size is written
+    case 3:
+        return AppendPixels<3>(out.Bytes(), pixels);
+    case 4:
+        return AppendPixels<4>(out.Bytes(), pixels);
+    default:
+        return; // no other size is written
     }
 }
 

@@ -98,12 +98,9 @@ void SwitchRow(BitWriter& out, int from, int to) {
 
 const std::array<std::string, CodeTableRows>& CodeTable() {
     static const std::array<std::string, CodeTableRows> rows = {
-        Cp1251("ABCDEFGHIJKLMNOPQRSTUVWXYZ_"),
-        Cp1251("abcdefghijklmnopqrstuvwxyz'"),
-        Cp1251("АБВГДЕЖЗИЙКЛМНОПРСТУХЧШЫЬЮЯ"),
-        Cp1251("абвгдежзийклмнопрстухчшыьюя"),
-        Cp1251("0123456789.,-!?:;\"=+%ЁФЦЩЪЭ"),
-        Cp1251("()/\\№#*<>&|^@$«»—…[].ёфцщъэ"),
+        Cp1251("ABCDEFGHIJKLMNOPQRSTUVWXYZ_"),  Cp1251("abcdefghijklmnopqrstuvwxyz'"),
+        Cp1251("АБВГДЕЖЗИЙКЛМНОПРСТУХЧШЫЬЮЯ"),  Cp1251("абвгдежзийклмнопрстухчшыьюя"),
+        Cp1251("0123456789.,-!?:;\"=+%ЁФЦЩЪЭ"), Cp1251("()/\\№#*<>&|^@$«»—…[].ёфцщъэ"),
     };
     return rows;
 }

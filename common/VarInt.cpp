@@ -39,4 +39,6 @@ VarIntRead ReadVarInt(ByteReader& in) {
     return result;
 }
 
-int BitCount(std::uint64_t value) { return std::popcount(value); }
+int BitCount(std::uint64_t value) {
+    return std::popcount(value);
+}

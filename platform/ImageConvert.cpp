@@ -4,14 +4,19 @@ namespace {
 
 std::uint8_t PixelFormatForDepth(int depth) {
     switch (depth) {
-    case 1: return Pixel1Bit;
+    case 1:
+        return Pixel1Bit;
     case 2:
-    case 4: return Pixel4Bit;
-    case 8: return Pixel8Bit;
-    case 15: return Pixel15Bit;
-    case 16: return Pixel16Bit;
-    default: return Pixel24Bit; // no transparency is kept, so 32 bits hold no more
-
+    case 4:
+        return Pixel4Bit;
+    case 8:
+        return Pixel8Bit;
+    case 15:
+        return Pixel15Bit;
+    case 16:
+        return Pixel16Bit;
+    default:
+        return Pixel24Bit; // no transparency is kept, so 32 bits hold no more
     }
 }
 

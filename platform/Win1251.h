@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <string>
+
+#include <QString>
 
 // The model's texts are Windows-1251 with CR LF line breaks; the widgets'
 // are QString with "\n".
