@@ -386,6 +386,42 @@ private slots:
         QCOMPARE(test.Options.Seconds, 0);
     }
 
+    // Files written today must load tomorrow: these were written once and are kept.
+    void goldenFilesLoadAndStayByteForByte_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("empty") << "empty.test" << false;
+        QTest::newRow("every feature") << "full.test" << true;
+    }
+    void goldenFilesLoadAndStayByteForByte() {
+        QFETCH(QString, name);
+        QFETCH(bool, full);
+        const Bytes golden = ReadWholeFile(std::filesystem::path(GOLDEN_DIR) / name.toStdString());
+        const CTest expected = full ? FullFeatureTest() : CTest{};
+        CTest loaded;
+        QCOMPARE(ParseTest(golden, loaded), ParseResult::Loaded);
+        QCOMPARE(loaded, expected);
+        QCOMPARE(Serialize(expected, 1), golden);
+    }
+
+    void goldenPicturesOfEveryPixelSize() {
+        const Bytes golden =
+            ReadWholeFile(std::filesystem::path(GOLDEN_DIR) / "pixel-formats.test");
+        CTest loaded;
+        QCOMPARE(ParseTest(golden, loaded), ParseResult::Loaded);
+        const auto& questions = loaded.Questions();
+        QCOMPARE(questions.size(), std::size_t(2));
+        QCOMPARE(questions[0].Picture1->PixelFormat(), Pixel8Bit);
+        QCOMPARE(questions[0].Picture1->Pixels(),
+                 (std::vector<std::uint32_t>{0x11, 0x22, 0x33, 0x44}));
+        QCOMPARE(questions[0].Picture2->PixelFormat(), Pixel16Bit);
+        QCOMPARE(questions[0].Picture2->Pixels(), (std::vector<std::uint32_t>{0x5566, 0x7788}));
+        QCOMPARE(questions[1].Picture1->PixelFormat(), Pixel1Bit);
+        QCOMPARE(questions[1].Picture1->Pixels(), std::vector<std::uint32_t>{0x01});
+        QCOMPARE(questions[1].Picture2->PixelFormat(), Pixel32Bit);
+        QCOMPARE(questions[1].Picture2->Pixels(), std::vector<std::uint32_t>{0x04030201});
+    }
+
     void aFailedSaveLeavesTheOldFile() {
         QTemporaryDir dir;
         const std::filesystem::path path = dir.filePath("keep.test").toStdString();

@@ -1,0 +1,101 @@
+#include "Password.h"
+#include "QtLoadTestUi.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+template <typename Action>
+void Later(Action action) {
+    QTimer::singleShot(0, action);
+}
+
+} // namespace
+
+class PasswordTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { dialog = new TPasswordDlg; }
+    void cleanup() { delete dialog; }
+
+    void waysOfClosing_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("OK") << 0 << true;
+        QTest::newRow("Enter in the box") << 1 << true;
+        QTest::newRow("Cancel") << 2 << false;
+        QTest::newRow("Esc") << 3 << false;
+        QTest::newRow("close box") << 4 << false;
+    }
+    void waysOfClosing() {
+        QFETCH(int, way);
+        QFETCH(bool, accepted);
+        dialog->show();
+        Later([this, way] {
+            QTest::keyClicks(dialog->E, "abc");
+            switch (way) {
+            case 0:
+                dialog->OKBtn->click();
+                break;
+            case 1:
+                QTest::keyClick(dialog->E, Qt::Key_Return);
+                break;
+            case 2:
+                dialog->CancelBtn->click();
+                break;
+            case 3:
+                QTest::keyClick(dialog->E, Qt::Key_Escape);
+                break;
+            default:
+                dialog->close();
+                break;
+            }
+        });
+        QCOMPARE(dialog->WaitForAnswer(), accepted);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->Waiting);
+        QCOMPARE(dialog->E->text(), QString("abc"));
+    }
+
+    void showingAgainStartsNotAccepted() {
+        dialog->show();
+        Later([this] { dialog->OKBtn->click(); });
+        QVERIFY(dialog->WaitForAnswer());
+        dialog->show();
+        QVERIFY(!dialog->Accepted);
+        Later([this] { dialog->close(); });
+        QVERIFY(!dialog->WaitForAnswer());
+    }
+
+    void showTypedCharacters() {
+        QCOMPARE(dialog->E->echoMode(), QLineEdit::Password);
+        dialog->CB->click();
+        QCOMPARE(dialog->E->echoMode(), QLineEdit::Normal);
+        dialog->CB->click();
+        QCOMPARE(dialog->E->echoMode(), QLineEdit::Password);
+    }
+
+    void loadTestAsksThroughThePrompt() {
+        QtLoadTestUi ui(*dialog);
+        dialog->E->setText("left over");
+        Later([this] {
+            QVERIFY(dialog->E->text().isEmpty());
+            dialog->E->insert(QString::fromUtf8("пароль"));
+            dialog->OKBtn->click();
+        });
+        QCOMPARE(ui.AskPassword(), std::optional<std::string>("\xEF\xE0\xF0\xEE\xEB\xFC"));
+        Later([this] { dialog->CancelBtn->click(); });
+        QCOMPARE(ui.AskPassword(), std::nullopt);
+    }
+
+private:
+    TPasswordDlg* dialog = nullptr;
+};
+
+QTEST_MAIN(PasswordTest)
+#include "tst_password.moc"
