@@ -1,0 +1,39 @@
+#include "Command.h"
+#include "JsonInput.h"
+#include "LostTextWarnings.h"
+#include "TestFile.h"
+#include "TestFromJson.h"
+#include "ToolIO.h"
+
+#include <ostream>
+
+namespace {
+
+void RunBuild(const Arguments& arguments, ToolStreams& streams) {
+    const std::string& source = arguments.Positional(0);
+    const JsonField root = ParseJsonObject(ReadInput(source, streams.In), source);
+    std::vector<std::string> warnings;
+    CTest test = TestFromJson(root, warnings);
+    for (std::string& warning : LostTextWarnings(test))
+        warnings.push_back(std::move(warning));
+    for (const std::string& warning : warnings)
+        streams.Err << "test-tool: warning: " << warning << '\n';
+    SaveTest(test, arguments.Positional(1));
+}
+
+} // namespace
+
+Command BuildCommand() {
+    return {
+        {"build", {"JSON", "OUT"}, {}},
+        "write a test described by JSON",
+        "Usage: test-tool build JSON OUT\n"
+        "Writes the test described by the JSON file (the schema 'dump' prints; '-' reads\n"
+        "standard input) to the test file OUT. Options may also hold \"EditPassword\".\n"
+        "Every field left out takes the value of a new test. Texts are written as given:\n"
+        "line breaks in question and answer texts are \"\\r\\n\".\n"
+        "Bad input is refused with the path of the offending field, and OUT is then not\n"
+        "touched; OUT is replaced only once the whole test is written.\n",
+        RunBuild,
+    };
+}

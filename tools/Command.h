@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Arguments.h"
+#include "ToolStreams.h"
+
+#include <string>
+
+// One command of test-tool. Run throws ToolError (or FileError) to fail.
+struct Command {
+    CommandSyntax Syntax;
+    std::string Summary; // one line for the overview
+    std::string Help;    // what --help prints
+    void (*Run)(const Arguments& arguments, ToolStreams& streams);
+};
+
+Command DumpCommand();
+Command BuildCommand();
+Command CodeTableCommand();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "TestModel.h"
+
+#include <string>
+#include <vector>
+
+// The Data of a given answer, read and written after its question's kind.
+
+// Several choices: the 0-based options whose bits are set, in order.
+std::vector<std::uint8_t> ChosenOptions(const AnswerRec& answer);
+void SetChosenOptions(AnswerRec& answer, const std::vector<std::uint8_t>& options);
+
+// Typed answer: the length-prefixed text (at most 255 characters).
+std::string TypedText(const AnswerRec& answer);
+void SetTypedText(AnswerRec& answer, const std::string& text);

@@ -1,0 +1,34 @@
+#include "LoadForTool.h"
+
+#include "TestFile.h"
+#include "TextForm.h"
+#include "ToolError.h"
+
+namespace {
+
+// Answers LoadTest's questions without a user: the message is kept for the
+// error, the prompt gets the password given on the command line.
+class CommandLineLoadUi : public LoadTestUi {
+public:
+    explicit CommandLineLoadUi(std::optional<std::string> password)
+        : password_(std::move(password)) {}
+
+    void ShowMessage(const std::string& text) override { message_ = text; }
+    std::optional<std::string> AskPassword() override { return password_; }
+
+    const std::string& Message() const { return message_; }
+
+private:
+    std::optional<std::string> password_;
+    std::string message_;
+};
+
+} // namespace
+
+CTest LoadForTool(const std::filesystem::path& path, const std::optional<std::string>& password) {
+    CommandLineLoadUi ui(password);
+    CTest test;
+    if (LoadTest(test, path, password.has_value(), ui))
+        throw ToolError(ExitStatus::Refused, path.string() + ": " + Utf8FromModel(ui.Message()));
+    return test;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "TestModel.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Loads a test with LoadTest. With a password (Windows-1251) the test is
+// opened as the editor opens it, checking the edit password; without one as
+// the client opens it. A refusal becomes a tool error with the program's own
+// message; a file error propagates.
+CTest LoadForTool(const std::filesystem::path& path,
+                  const std::optional<std::string>& password = std::nullopt);

@@ -1,0 +1,28 @@
+#include "ToolIO.h"
+
+#include "FileIO.h"
+#include "ToolError.h"
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+std::vector<std::uint8_t> ReadInput(const std::string& argument, std::istream& standardInput) {
+    if (argument != "-")
+        return ReadWholeFile(argument);
+    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(standardInput), {});
+    if (standardInput.bad())
+        throw FileError("standard input", "read error");
+    return bytes;
+}
+
+void WriteOutput(std::ostream& out, const std::string& text) {
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (!out)
+        throw FileError("standard output", "write error");
+}
+
+void WriteOutputFile(const std::filesystem::path& path, const std::string& text) {
+    WriteFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}

@@ -1,0 +1,9 @@
+#include "Tool.h"
+
+#include <iostream>
+
+int main(int argc, char* argv[]) {
+    std::ios::sync_with_stdio(false);
+    ToolStreams streams{std::cin, std::cout, std::cerr};
+    return RunTool(std::vector<std::string>(argv + 1, argv + argc), streams);
+}
