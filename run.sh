@@ -8,7 +8,7 @@ scripts/install-deps.sh
 scripts/build.sh build
 
 case "${1:-editor}" in
-    editor) program=build/editor/test-editor; args=(examples/sample.test) ;;
+    editor) program=build/editor/test-editor; args=(build/examples/sample.test) ;;
     client) program=build/client/test-client; args=() ;;
     *) echo "usage: ./run.sh [editor|client]" >&2; exit 2 ;;
 esac

@@ -4,6 +4,7 @@
 #include "TestFile.h"
 #include "ToolRunner.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,6 +62,34 @@ private slots:
         WriteFileText(Path("dump.json"), dump.Out);
         QCOMPARE(RunToolWith({"build", Path("dump.json"), Path("second.test")}).Status, 0);
         QVERIFY(LoadFile(Path("second.test")) == LoadFile(Path("first.test")));
+    }
+
+    // Files written by the programs: dump reads them all, and building the
+    // dump gives the same test back, all but the edit password it never shows
+    // and the pixel format of pictures under 24 bits, which every save widens.
+    void goldenFilesSurviveDumpAndBuild_data() {
+        QTest::addColumn<QString>("file");
+        const QStringList files = QDir(GOLDEN_DIR).entryList({"*.test"}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& file : files)
+            QTest::newRow(qPrintable(file)) << QDir(GOLDEN_DIR).filePath(file);
+    }
+    void goldenFilesSurviveDumpAndBuild() {
+        QFETCH(QString, file);
+        const ToolRun dump = RunToolWith({"dump", file.toStdString(), "--pixels"});
+        QCOMPARE(dump.Status, 0);
+        WriteFileText(Path("golden.json"), dump.Out);
+        const ToolRun build = RunToolWith({"build", Path("golden.json"), Path("golden.test")});
+        QCOMPARE(build.Status, 0);
+
+        CTest original = LoadFile(file.toStdString());
+        original.Options.EditPassword.clear();
+        for (const TestRec& question : original.Questions())
+            for (const PictureRef& picture : {question.Picture1, question.Picture2})
+                if (picture && picture->PixelFormat() >= Pixel1Bit &&
+                    picture->PixelFormat() <= Pixel16Bit)
+                    picture->SetPixelFormat(Pixel24Bit);
+        QVERIFY(LoadFile(Path("golden.test")) == original);
     }
 
     void emptyInputBuildsANewTest() {
