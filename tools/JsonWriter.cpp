@@ -134,6 +134,21 @@ void JsonWriter::NumberArray(const std::vector<std::uint32_t>& values, std::size
     text_ += ']';
 }
 
+void JsonWriter::IntegerMember(std::string_view name, std::int64_t value) {
+    Key(name);
+    Integer(value);
+}
+
+void JsonWriter::BooleanMember(std::string_view name, bool value) {
+    Key(name);
+    Boolean(value);
+}
+
+void JsonWriter::StringMember(std::string_view name, std::string_view utf8) {
+    Key(name);
+    String(utf8);
+}
+
 std::string JsonWriter::Take() {
     std::string result = std::move(text_);
     text_.clear();

@@ -25,6 +25,11 @@ public:
     // A whole array of numbers, `perLine` of them to a line (0: all on one).
     void NumberArray(const std::vector<std::uint32_t>& values, std::size_t perLine = 0);
 
+    // A key and its value.
+    void IntegerMember(std::string_view name, std::int64_t value);
+    void BooleanMember(std::string_view name, bool value);
+    void StringMember(std::string_view name, std::string_view utf8);
+
     // The text written so far, ended with a line break once complete.
     std::string Take();
 

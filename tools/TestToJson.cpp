@@ -10,37 +10,24 @@ using Layout = JsonWriter::Layout;
 
 void WriteFont(JsonWriter& json, const ShrRec& font) {
     json.BeginObject(Layout::OneLine);
-    json.Key("Size");
-    json.Integer(font.Size);
-    json.Key("Color");
-    json.Integer(font.Color);
-    json.Key("Name");
-    json.String(Utf8FromModel(font.Name));
-    json.Key("Style");
-    json.Integer(font.Style);
+    json.IntegerMember("Size", font.Size);
+    json.IntegerMember("Color", font.Color);
+    json.StringMember("Name", Utf8FromModel(font.Name));
+    json.IntegerMember("Style", font.Style);
     json.EndObject();
 }
 
 void WriteOptions(JsonWriter& json, const OptRec& options) {
     json.BeginObject();
-    json.Key("TimeMode");
-    json.Integer(options.TimeMode);
-    json.Key("ScoringMode");
-    json.Integer(options.ScoringMode);
-    json.Key("RandomSubset");
-    json.Boolean(options.RandomSubset);
-    json.Key("ShuffleAnswers");
-    json.Boolean(options.ShuffleAnswers);
-    json.Key("KeepProtocol");
-    json.Boolean(options.KeepProtocol);
-    json.Key("Seconds");
-    json.Integer(options.Seconds);
-    json.Key("AskCount");
-    json.Integer(options.AskCount);
-    json.Key("Formula");
-    json.String(Utf8FromModel(options.Formula));
-    json.Key("HasEditPassword");
-    json.Boolean(!options.EditPassword.empty());
+    json.IntegerMember("TimeMode", options.TimeMode);
+    json.IntegerMember("ScoringMode", options.ScoringMode);
+    json.BooleanMember("RandomSubset", options.RandomSubset);
+    json.BooleanMember("ShuffleAnswers", options.ShuffleAnswers);
+    json.BooleanMember("KeepProtocol", options.KeepProtocol);
+    json.IntegerMember("Seconds", options.Seconds);
+    json.IntegerMember("AskCount", options.AskCount);
+    json.StringMember("Formula", Utf8FromModel(options.Formula));
+    json.BooleanMember("HasEditPassword", !options.EditPassword.empty());
     json.Key("AnswerFont");
     WriteFont(json, options.AnswerFont);
     json.Key("QuestionFont");
@@ -54,12 +41,9 @@ void WritePicture(JsonWriter& json, const PictureRef& picture, bool withPixels) 
         return;
     }
     json.BeginObject(withPixels ? Layout::Lines : Layout::OneLine);
-    json.Key("Width");
-    json.Integer(picture->Width());
-    json.Key("Height");
-    json.Integer(picture->Height());
-    json.Key("PixelFormat");
-    json.Integer(picture->PixelFormat());
+    json.IntegerMember("Width", picture->Width());
+    json.IntegerMember("Height", picture->Height());
+    json.IntegerMember("PixelFormat", picture->PixelFormat());
     if (withPixels) {
         json.Key("Pixels");
         json.NumberArray(picture->Pixels(), picture->Width());
@@ -69,24 +53,17 @@ void WritePicture(JsonWriter& json, const PictureRef& picture, bool withPixels) 
 
 void WriteQuestion(JsonWriter& json, const TestRec& question, bool withPixels) {
     json.BeginObject();
-    json.Key("Text");
-    json.String(Utf8FromModel(question.Text));
-    json.Key("PictureCount");
-    json.Integer(question.PictureCount);
-    json.Key("Numbering");
-    json.Integer(question.Numbering);
-    json.Key("AnswerKind");
-    json.Integer(question.AnswerKind);
+    json.StringMember("Text", Utf8FromModel(question.Text));
+    json.IntegerMember("PictureCount", question.PictureCount);
+    json.IntegerMember("Numbering", question.Numbering);
+    json.IntegerMember("AnswerKind", question.AnswerKind);
     json.Key("Answers");
     json.BeginArray();
     for (const OTBRec& option : question.Answers) {
         json.BeginObject(Layout::OneLine);
-        json.Key("Text");
-        json.String(Utf8FromModel(option.Text));
-        json.Key("Points");
-        json.Integer(option.Points);
-        json.Key("Correct");
-        json.Boolean(option.Correct);
+        json.StringMember("Text", Utf8FromModel(option.Text));
+        json.IntegerMember("Points", option.Points);
+        json.BooleanMember("Correct", option.Correct);
         json.EndObject();
     }
     json.EndArray();
@@ -99,13 +76,11 @@ void WriteQuestion(JsonWriter& json, const TestRec& question, bool withPixels) {
 
 void WriteGivenAnswer(JsonWriter& json, const AnswerRec& answer, const CTest& test) {
     json.BeginObject(Layout::OneLine);
-    json.Key("Question");
-    json.Integer(answer.Question);
+    json.IntegerMember("Question", answer.Question);
     if (answer.Question < test.QuestionCount()) {
         switch (test.Questions()[answer.Question].AnswerKind) {
         case OneChoice:
-            json.Key("Choice");
-            json.Integer(answer.Data[0]);
+            json.IntegerMember("Choice", answer.Data[0]);
             break;
         case SeveralChoices: {
             json.Key("Chosen");
@@ -114,8 +89,7 @@ void WriteGivenAnswer(JsonWriter& json, const AnswerRec& answer, const CTest& te
             break;
         }
         case TypedAnswer:
-            json.Key("Text");
-            json.String(Utf8FromModel(TypedText(answer)));
+            json.StringMember("Text", Utf8FromModel(TypedText(answer)));
             break;
         default:
             break;
@@ -126,10 +100,8 @@ void WriteGivenAnswer(JsonWriter& json, const AnswerRec& answer, const CTest& te
 
 void WriteEntry(JsonWriter& json, const PlpRec& entry, const CTest& test) {
     json.BeginObject();
-    json.Key("User");
-    json.String(Utf8FromModel(entry.User));
-    json.Key("Points");
-    json.Integer(entry.Points);
+    json.StringMember("User", Utf8FromModel(entry.User));
+    json.IntegerMember("Points", entry.Points);
     json.Key("Answers");
     json.BeginArray();
     for (const AnswerRec& answer : entry.Answers)

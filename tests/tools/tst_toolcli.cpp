@@ -8,6 +8,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+ToolRun RunToolWithList(const QStringList& args) {
+    std::vector<std::string> arguments;
+    for (const QString& arg : args)
+        arguments.push_back(arg.toStdString());
+    return RunToolWith(arguments);
+}
+
+} // namespace
+
 class ToolCliTest : public QObject {
     Q_OBJECT
 
@@ -33,10 +44,7 @@ private slots:
     void usageErrors() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        std::vector<std::string> arguments;
-        for (const QString& arg : args)
-            arguments.push_back(arg.toStdString());
-        const ToolRun run = RunToolWith(arguments);
+        const ToolRun run = RunToolWithList(args);
         QCOMPARE(run.Status, 2);
         QCOMPARE(run.Out, std::string());
         QVERIFY2(QString::fromStdString(run.Err).contains(message), run.Err.c_str());
@@ -57,10 +65,7 @@ private slots:
     void help() {
         QFETCH(QStringList, args);
         QFETCH(QString, text);
-        std::vector<std::string> arguments;
-        for (const QString& arg : args)
-            arguments.push_back(arg.toStdString());
-        const ToolRun run = RunToolWith(arguments);
+        const ToolRun run = RunToolWithList(args);
         QCOMPARE(run.Status, 0);
         QCOMPARE(run.Err, std::string());
         QVERIFY(QString::fromStdString(run.Out).contains(text));
