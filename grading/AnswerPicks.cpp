@@ -1,0 +1,77 @@
+#include "AnswerPicks.h"
+
+#include "NormalizeAnswer.h"
+
+#include <algorithm>
+
+std::string_view TypedText(const AnswerRec& answer) {
+    const std::size_t length = answer.Data[0];
+    return std::string_view(reinterpret_cast<const char*>(answer.Data.data()) + 1, length);
+}
+
+AnswerPicks::AnswerPicks(const CTest& test) : test_(test), matchTexts_(test.Questions().size()) {}
+
+const TestRec* AnswerPicks::QuestionOf(const AnswerRec& answer) const {
+    const auto& questions = test_.Questions();
+    return answer.Question < questions.size() ? &questions[answer.Question] : nullptr;
+}
+
+std::vector<bool> AnswerPicks::Picked(const AnswerRec& answer) {
+    const TestRec* question = QuestionOf(answer);
+    if (!question)
+        return {};
+    const std::size_t count = question->Answers.size();
+    std::vector<bool> picked(count, false);
+    switch (question->AnswerKind) {
+    case OneChoice: {
+        const std::size_t number = answer.Data[0];
+        if (number >= 1 && number <= count)
+            picked[number - 1] = true;
+        break;
+    }
+    case SeveralChoices:
+        for (std::size_t j = 0; j < std::min(count, MaxTickableOptions); ++j)
+            picked[j] = (answer.Data[j / 8] >> (j % 8)) & 1;
+        break;
+    case TypedAnswer: {
+        const std::string_view typed = TypedText(answer);
+        const auto& texts = MatchTexts(answer.Question);
+        for (std::size_t j = 0; j < count; ++j)
+            picked[j] = !texts[j].empty() && typed.find(texts[j]) != std::string_view::npos;
+        break;
+    }
+    default:
+        break;
+    }
+    return picked;
+}
+
+std::vector<bool> AnswerPicks::Pickable(const AnswerRec& answer) {
+    const TestRec* question = QuestionOf(answer);
+    if (!question)
+        return {};
+    const std::size_t count = question->Answers.size();
+    std::vector<bool> pickable(count, true);
+    if (question->AnswerKind == SeveralChoices) {
+        for (std::size_t j = MaxTickableOptions; j < count; ++j)
+            pickable[j] = false;
+    } else if (question->AnswerKind == TypedAnswer) {
+        const auto& texts = MatchTexts(answer.Question);
+        for (std::size_t j = 0; j < count; ++j)
+            pickable[j] = !texts[j].empty();
+    }
+    return pickable;
+}
+
+const std::vector<std::string>& AnswerPicks::MatchTexts(std::uint16_t question) {
+    auto& texts = matchTexts_[question];
+    if (!texts) {
+        texts.emplace();
+        for (const OTBRec& option : test_.Questions()[question].Answers) {
+            std::string text = NormalizeAnswer(option.Text);
+            text.resize(std::min(text.size(), MaxTypedLength));
+            texts->push_back(std::move(text));
+        }
+    }
+    return *texts;
+}

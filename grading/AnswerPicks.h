@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TestModel.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A typed answer holds at most 255 characters, so option texts are compared cut to that length.
+inline constexpr std::size_t MaxTypedLength = 255;
+// A several-choice answer has 256 bits; options from 256 on are never chosen.
+inline constexpr std::size_t MaxTickableOptions = 256;
+
+// The typed text of an answer, as the client stored it.
+std::string_view TypedText(const AnswerRec& answer);
+
+// Which options of its question one answer picks: the one chosen, the ones ticked, or the ones
+// whose text its typed text contains. Answers that no longer fit the test pick nothing: a missing
+// question, a chosen number past the option count. Option texts of typed answers are normalised
+// once per question, however many answers name it.
+class AnswerPicks {
+public:
+    explicit AnswerPicks(const CTest& test);
+
+    // nullptr when the test has no question of that index.
+    const TestRec* QuestionOf(const AnswerRec& answer) const;
+
+    // One flag per option of the answer's question; empty when the question is missing.
+    std::vector<bool> Picked(const AnswerRec& answer);
+
+    // The options that any answer to the question could pick: a typed-answer option of blank
+    // text never matches, and a several-choice answer reaches the first 256 options only.
+    std::vector<bool> Pickable(const AnswerRec& answer);
+
+private:
+    // The option texts of a typed-answer question as typed answers are matched against them.
+    const std::vector<std::string>& MatchTexts(std::uint16_t question);
+
+    const CTest& test_;
+    std::vector<std::optional<std::vector<std::string>>> matchTexts_;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "GradeSession.h"
+#include "TestModel.h"
+
+#include <cstdint>
+
+// Runs the test's grading formula for the entry, whose Points are already scored, and appends
+// its lines to the output; a formula that fails the check gives the one line "Ошибка в формуле".
+void EvaluateFormula(const CTest& test, const PlpRec& entry, std::uint32_t maxPoints,
+                     ResultOutput& output);

@@ -1,0 +1,76 @@
+#include "FormulaOperands.h"
+
+#include "AnswerPicks.h"
+#include "GradeSession.h"
+#include "ReadNumber.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::uint32_t GreatestValue(const TestRec& question, const std::vector<bool>& pickable) {
+    std::uint32_t greatest = 0;
+    for (std::size_t j = 0; j < question.Answers.size(); ++j) {
+        if (!pickable[j])
+            continue;
+        const std::uint32_t points = question.Answers[j].Points;
+        greatest =
+            question.AnswerKind == OneChoice ? std::max(greatest, points) : greatest + points;
+    }
+    return greatest;
+}
+
+std::uint16_t PickedValue(const TestRec& question, const std::vector<bool>& picked) {
+    std::uint16_t value = 0;
+    for (std::size_t j = 0; j < question.Answers.size(); ++j)
+        if (picked[j])
+            value = std::uint16_t(value + question.Answers[j].Points);
+    return value;
+}
+
+} // namespace
+
+FormulaOperands::FormulaOperands(const CTest& test, const PlpRec& entry, std::uint32_t maxPoints)
+    : points_(entry.Points), percentage_(::Percentage(Scores{entry.Points, maxPoints})) {
+    // No formula number reaches past answer 9999.
+    const std::size_t count = std::min<std::size_t>(entry.Answers.size(), MaxFormulaNumber + 1);
+    AnswerPicks picks(test);
+    values_.reserve(count);
+    before_.reserve(count + 1);
+    before_.push_back({});
+    for (std::size_t i = 0; i < count; ++i) {
+        const AnswerRec& answer = entry.Answers[i];
+        const TestRec* question = picks.QuestionOf(answer);
+        const bool known = question && question->AnswerKind <= TypedAnswer;
+        const std::uint16_t value = known ? PickedValue(*question, picks.Picked(answer)) : 0;
+        const std::uint32_t greatest = known ? GreatestValue(*question, picks.Pickable(answer)) : 0;
+        values_.push_back(value);
+        before_.push_back({before_.back().Values + value, before_.back().Greatest + greatest});
+    }
+}
+
+std::uint16_t FormulaOperands::AnswerValue(std::uint16_t answer) const {
+    return answer < values_.size() ? values_[answer] : 0;
+}
+
+FormulaOperands::Totals FormulaOperands::RangeTotals(std::uint16_t first,
+                                                     std::uint16_t last) const {
+    if (first > last)
+        std::swap(first, last);
+    const std::size_t begin = std::min<std::size_t>(first, values_.size());
+    const std::size_t end = std::min<std::size_t>(std::size_t(last) + 1, values_.size());
+    return {before_[end].Values - before_[begin].Values,
+            before_[end].Greatest - before_[begin].Greatest};
+}
+
+std::uint16_t FormulaOperands::RangeSum(std::uint16_t first, std::uint16_t last) const {
+    return std::uint16_t(RangeTotals(first, last).Values);
+}
+
+std::uint16_t FormulaOperands::RangePercentage(std::uint16_t first, std::uint16_t last) const {
+    const Totals totals = RangeTotals(first, last);
+    if (totals.Greatest == 0)
+        return 0;
+    return std::uint16_t(totals.Values * 100 / totals.Greatest);
+}
