@@ -1,9 +1,12 @@
 #include "Bitmap.h"
 
+#include "HugePages.h"
+
 Bitmap::Bitmap(std::uint32_t width, std::uint32_t height, std::uint8_t pixelFormat,
                std::uint32_t fill)
-    : width_(width), height_(height), pixelFormat_(pixelFormat),
-      pixels_(std::size_t(width) * height, fill) {}
+    : width_(width), height_(height), pixelFormat_(pixelFormat) {
+    ResizeLarge(pixels_, std::size_t(width) * height, fill);
+}
 
 unsigned BytesPerStoredPixel(std::uint8_t pixelFormat) {
     switch (pixelFormat) {

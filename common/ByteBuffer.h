@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HugePages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,6 +17,12 @@ public:
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     }
     std::size_t Size() const { return bytes_.size(); }
+    // Room for `total` bytes in all, so that a large file is built without moves.
+    void Reserve(std::size_t total) {
+        const std::size_t size = bytes_.size();
+        ResizeLarge(bytes_, total);
+        bytes_.resize(size);
+    }
     std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
     std::vector<std::uint8_t> Take() { return std::move(bytes_); }

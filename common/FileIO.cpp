@@ -1,5 +1,7 @@
 #include "FileIO.h"
 
+#include "HugePages.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -88,7 +90,8 @@ std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
         ThrowSystemError(path, errno);
     if (S_ISDIR(info.st_mode))
         ThrowSystemError(path, EISDIR);
-    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+    std::vector<std::uint8_t> bytes;
+    ResizeLarge(bytes, std::size_t(info.st_size));
     bytes.resize(ReadUpTo(file.Get(), bytes.data(), bytes.size(), path));
     if (bytes.size() == std::size_t(info.st_size)) {
         // The file may have grown since fstat.

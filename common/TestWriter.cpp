@@ -125,6 +125,28 @@ void AppendPixels(std::vector<std::uint8_t>& bytes, const std::vector<std::uint3
             *out++ = std::uint8_t(colour >> (8 * i));
 }
 
+// An upper bound of the file's size: texts take at most two bytes a character
+// (three switch codes and a character code), plus their length fields.
+std::size_t SizeBound(const CTest& test) {
+    auto text = [](const std::string& t) { return 2 * std::min(t.size(), MaxCodedLength) + 20; };
+    const OptRec& options = test.Options;
+    std::size_t size = 64 + text(options.Formula) + text(options.EditPassword) +
+                       text(options.AnswerFont.Name) + text(options.QuestionFont.Name);
+    for (const TestRec& question : test.Questions()) {
+        size += text(question.Text) + 2;
+        for (const PictureRef& picture : {question.Picture1, question.Picture2})
+            size += 20 + (picture ? picture->Pixels().size() * 4 : 0);
+        for (std::size_t i = 0; i < StoredOptionCount(question); ++i)
+            size += text(question.Answers[i].Text) + 1;
+    }
+    for (const PlpRec& entry : test.Protocol()) {
+        size += text(entry.User) + 10;
+        for (const AnswerRec& answer : entry.Answers) // a typed answer holds up to 255 characters
+            size += 5 + 32 + 2 * std::size_t(answer.Data[0]) + 20;
+    }
+    return size + (size / 200 + 1) * 8; // the position list
+}
+
 void PutLittleEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         bytes[offset + std::size_t(i)] = std::uint8_t(value >> (8 * i));
@@ -188,6 +210,7 @@ std::vector<std::uint8_t> SerializeTest(CTest& test, Random& random) {
         options.AskCount = test.QuestionCount();
 
     ByteWriter out;
+    out.Reserve(SizeBound(test));
     out.Append(EncodeText(MarkerWord, MarkerStartRow));
     out.Append(std::vector<std::uint8_t>(4, 0));
     WritePassword(out, options.EditPassword);

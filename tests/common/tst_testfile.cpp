@@ -166,6 +166,18 @@ private slots:
         QCOMPARE(loaded.Questions()[0].Text, std::string("one\r\ntwothree"));
     }
 
+    // Found by fuzzing: such a text has no start row, so the file keeps it empty.
+    void textsOfSpacesAndLineBreaksOnlyComeBackEmpty() {
+        CTest test;
+        TestRec question;
+        question.Text = "\r\n";
+        question.Answers = {{"  ", 1, true}};
+        test.AddQuestion(question);
+        const TestRec loaded = AsLoaded(test).Questions()[0];
+        QVERIFY(loaded.Text.empty());
+        QVERIFY(loaded.Answers[0].Text.empty());
+    }
+
     void everyFeatureSurvivesSaveAndLoad() {
         const CTest original = FullFeatureTest();
         const CTest loaded = AsLoaded(original);

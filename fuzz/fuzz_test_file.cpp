@@ -1,0 +1,68 @@
+// Bytes in, a test or a refusal out. Whatever the reader accepts must save
+// and load back to the same test, as far as the file can keep it.
+
+#include "TestFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// A text of spaces and line breaks only has no start row, and the file keeps
+// it as an empty text.
+void DropIfBlank(std::string& text) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return c == ' ' || c == '\r' || c == '\n'; }))
+        text.clear();
+}
+
+void DropIfBlank(AnswerRec& answer) {
+    std::string typed(answer.Data.begin() + 1, answer.Data.begin() + 1 + answer.Data[0]);
+    DropIfBlank(typed);
+    answer.Data[0] = std::uint8_t(typed.size());
+}
+
+// The test as a save and a load give it back: blank texts emptied, pictures of
+// fewer than 24 bits widened.
+CTest AsTheFileKeepsIt(const CTest& test) {
+    CTest kept;
+    kept.Options = test.Options;
+    for (std::string* text : {&kept.Options.Formula, &kept.Options.EditPassword,
+                              &kept.Options.AnswerFont.Name, &kept.Options.QuestionFont.Name})
+        DropIfBlank(*text);
+    for (TestRec question : test.Questions()) {
+        DropIfBlank(question.Text);
+        for (OTBRec& option : question.Answers)
+            DropIfBlank(option.Text);
+        for (PictureRef& picture : {std::ref(question.Picture1), std::ref(question.Picture2)})
+            if (picture && picture->PixelFormat() >= Pixel1Bit &&
+                picture->PixelFormat() <= Pixel16Bit) {
+                picture = std::make_shared<Bitmap>(*picture);
+                picture->SetPixelFormat(Pixel24Bit);
+            }
+        kept.AddQuestion(question);
+    }
+    for (PlpRec entry : test.Protocol()) {
+        DropIfBlank(entry.User);
+        for (AnswerRec& answer : entry.Answers)
+            if (test.Questions()[answer.Question].AnswerKind == TypedAnswer)
+                DropIfBlank(answer);
+        kept.AddProtocolEntry(entry);
+    }
+    return kept;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CTest loaded;
+    if (ParseTest(std::vector<std::uint8_t>(data, data + size), loaded) != ParseResult::Loaded)
+        return 0;
+    Random random(size);
+    CTest again;
+    if (ParseTest(SerializeTest(loaded, random), again) != ParseResult::Loaded)
+        std::abort();
+    if (!(again == AsTheFileKeepsIt(loaded)))
+        std::abort();
+    return 0;
+}
