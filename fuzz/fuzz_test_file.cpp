@@ -19,7 +19,9 @@ void DropIfBlank(std::string& text) {
 void DropIfBlank(AnswerRec& answer) {
     std::string typed(answer.Data.begin() + 1, answer.Data.begin() + 1 + answer.Data[0]);
     DropIfBlank(typed);
+    answer.Data = {};
     answer.Data[0] = std::uint8_t(typed.size());
+    std::copy(typed.begin(), typed.end(), answer.Data.begin() + 1);
 }
 
 // The test as a save and a load give it back: blank texts emptied, pictures of
