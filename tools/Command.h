@@ -15,4 +15,7 @@ struct Command {
 
 Command DumpCommand();
 Command BuildCommand();
+Command GradeCommand();
+Command CheckFormulaCommand();
+Command ProtocolCommand();
 Command CodeTableCommand();

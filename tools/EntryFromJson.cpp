@@ -1,11 +1,10 @@
+#include "AnswerPicks.h"
 #include "GivenAnswer.h"
 #include "TestFromJson.h"
 
 #include <limits>
 
 namespace {
-
-constexpr std::size_t MaxTypedLength = 255;
 
 void RejectPresent(const JsonField& field, const char* kindName) {
     if (!field.IsMissing())

@@ -15,10 +15,6 @@ void SetChosenOptions(AnswerRec& answer, const std::vector<std::uint8_t>& option
         answer.Data[option / 8] |= std::uint8_t(1u << (option % 8));
 }
 
-std::string TypedText(const AnswerRec& answer) {
-    return std::string(answer.Data.begin() + 1, answer.Data.begin() + 1 + answer.Data[0]);
-}
-
 void SetTypedText(AnswerRec& answer, const std::string& text) {
     const std::size_t length = std::min<std::size_t>(text.size(), answer.Data.size() - 1);
     answer.Data[0] = std::uint8_t(length);

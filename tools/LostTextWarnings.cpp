@@ -1,6 +1,6 @@
 #include "LostTextWarnings.h"
 
-#include "GivenAnswer.h"
+#include "AnswerPicks.h"
 #include "TextCodec.h"
 
 namespace {
@@ -62,7 +62,7 @@ std::vector<std::string> LostTextWarnings(const CTest& test) {
         Check(warnings, entry.User, path + ".User");
         for (std::size_t a = 0; a < entry.Answers.size(); ++a)
             if (test.Questions()[entry.Answers[a].Question].AnswerKind == TypedAnswer)
-                Check(warnings, TypedText(entry.Answers[a]),
+                Check(warnings, std::string(TypedText(entry.Answers[a])),
                       Indexed(path + ".Answers", a) + ".Text");
     }
     return warnings;

@@ -1,5 +1,6 @@
 #include "TestToJson.h"
 
+#include "AnswerPicks.h"
 #include "GivenAnswer.h"
 #include "JsonWriter.h"
 #include "TextForm.h"
@@ -89,7 +90,7 @@ void WriteGivenAnswer(JsonWriter& json, const AnswerRec& answer, const CTest& te
             break;
         }
         case TypedAnswer:
-            json.StringMember("Text", Utf8FromModel(TypedText(answer)));
+            json.StringMember("Text", Utf8FromModel(std::string(TypedText(answer))));
             break;
         default:
             break;

@@ -12,8 +12,9 @@
 namespace {
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands = {DumpCommand(), BuildCommand(),
-                                                  CodeTableCommand()};
+    static const std::vector<Command> commands = {DumpCommand(),     BuildCommand(),
+                                                  GradeCommand(),    CheckFormulaCommand(),
+                                                  ProtocolCommand(), CodeTableCommand()};
     return commands;
 }
 

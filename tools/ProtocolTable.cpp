@@ -1,0 +1,65 @@
+#include "ProtocolTable.h"
+
+#include "AnswerPicks.h"
+#include "Cp1251Literal.h"
+#include "Csv.h"
+#include "GradeReport.h"
+#include "TextForm.h"
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string result;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        result += (i > 0 ? separator : "") + parts[i];
+    return result;
+}
+
+// Windows-1251: the texts of the options the answer picks, or its typed text.
+std::string ReadableAnswer(const AnswerRec& answer, AnswerPicks& picks) {
+    const TestRec* question = picks.QuestionOf(answer);
+    if (!question)
+        return {};
+    if (question->AnswerKind == TypedAnswer)
+        return std::string(TypedText(answer));
+    const std::vector<bool> picked = picks.Picked(answer);
+    std::vector<std::string> texts;
+    for (std::size_t option = 0; option < picked.size(); ++option)
+        if (picked[option])
+            texts.push_back(question->Answers[option].Text);
+    return Joined(texts, "; ");
+}
+
+std::vector<std::string> HeaderRow(const CTest& test) {
+    std::vector<std::string> header = {"Данные тестируемых", "Баллы", "Максимум", "Процент",
+                                       "Результат"};
+    for (unsigned position = 1; position <= test.Options.AskCount; ++position)
+        header.push_back("Ответ " + std::to_string(position));
+    return header;
+}
+
+std::vector<std::string> EntryRow(const CTest& test, const PlpRec& entry, AnswerPicks& picks) {
+    const GradeReport report = GradeEntry(test, entry);
+    std::vector<std::string> row = {InertText(Utf8FromModel(entry.User)),
+                                    std::to_string(report.Points), std::to_string(report.MaxPoints),
+                                    std::to_string(report.Percent),
+                                    InertText(Utf8FromModel(Joined(report.Lines, " / ")))};
+    for (const AnswerRec& answer : entry.Answers) {
+        std::string cell = ReadableAnswer(answer, picks);
+        // Positions ask different questions when a random subset is drawn.
+        if (test.Options.RandomSubset)
+            cell = Cp1251("Вопрос ") + std::to_string(answer.Question + 1) + ": " + cell;
+        row.push_back(InertText(Utf8FromModel(cell)));
+    }
+    return row;
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> ProtocolTable(const CTest& test) {
+    AnswerPicks picks(test);
+    std::vector<std::vector<std::string>> table = {HeaderRow(test)};
+    for (const PlpRec& entry : test.Protocol())
+        table.push_back(EntryRow(test, entry, picks));
+    return table;
+}
