@@ -71,6 +71,25 @@ private slots:
         QCOMPARE(int(CheckFormula(formula.toStdString())), code);
     }
 
+    // Alone, each of the 24 symbols passes except those that need something after them; blanks
+    // pass, and every other byte is refused.
+    void everySingleCharacter() {
+        const std::string symbols = "!\"$%&-0123456789:<=>?@^|";
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = char(byte);
+            int expected = symbols.find(c) == std::string::npos ? 1 : 0;
+            if (c == ' ' || c == '\r' || c == '\n')
+                expected = 0;
+            else if (c == ':')
+                expected = 2;
+            else if (c == '@')
+                expected = 3;
+            else if (c == '^')
+                expected = 4;
+            QCOMPARE(int(CheckFormula(std::string(1, c))), expected);
+        }
+    }
+
     void errorText_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QByteArray>("text");
