@@ -2,6 +2,7 @@
 // number of bytes raw, in the same run; opening a test of 10 000 questions;
 // and the peak memory of a load against the file's size.
 
+#include "GradeSession.h"
 #include "TestFile.h"
 
 #include <benchmark/benchmark.h>
@@ -99,7 +100,8 @@ void LoadTest_PictureHeavy(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * HeavyFileSize()));
 }
 
-// What a load is measured against: the same bytes read into fresh memory.
+// What a load is measured against: the same bytes read into fresh memory, as a
+// plain program reads a file.
 void ReadRaw(benchmark::State& state) {
     const std::size_t size = HeavyFileSize();
     for (auto _ : state) {
@@ -127,11 +129,42 @@ void LoadTest_TenThousandQuestions(benchmark::State& state) {
     }
 }
 
+class DiscardedLines : public ResultOutput {
+public:
+    void Clear() override {}
+    void AddLine(const std::string&) override {}
+    void Show() override {}
+};
+
+// An entry of 10 000 answers of every kind, graded under the percentage formula.
+void GradeSession_LargeEntry(benchmark::State& state) {
+    CTest test = ManyQuestions();
+    test.Options.Formula = "? % > 90\r@ \"5\"\r:? % > 75\r@ \"4\"\r:? % > 50\r@ \"3\"\r: @ \"2\"";
+    PlpRec entry;
+    for (std::uint16_t i = 0; i < test.QuestionCount(); ++i) {
+        AnswerRec answer;
+        answer.Question = i;
+        const std::string typed = "answer option 1";
+        if (test.Questions()[i].AnswerKind == TypedAnswer) {
+            answer.Data[0] = std::uint8_t(typed.size());
+            std::copy(typed.begin(), typed.end(), answer.Data.begin() + 1);
+        } else {
+            answer.Data[0] = 0b0110;
+        }
+        entry.Answers.push_back(answer);
+    }
+    test.Options.AskCount = test.QuestionCount();
+    DiscardedLines output;
+    for (auto _ : state)
+        GradeSession(test, entry, output);
+}
+
 BENCHMARK(SaveTest_PictureHeavy)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(WriteRaw)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LoadTest_PictureHeavy)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ReadRaw)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LoadTest_TenThousandQuestions)->Unit(benchmark::kMillisecond);
+BENCHMARK(GradeSession_LargeEntry)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -1,11 +1,32 @@
 #include "Bitmap.h"
 
-#include "HugePages.h"
+#include <algorithm>
 
 Bitmap::Bitmap(std::uint32_t width, std::uint32_t height, std::uint8_t pixelFormat,
                std::uint32_t fill)
-    : width_(width), height_(height), pixelFormat_(pixelFormat) {
-    ResizeLarge(pixels_, std::size_t(width) * height, fill);
+    : Bitmap(width, height, pixelFormat, AllocatePixels(std::size_t(width) * height)) {
+    if (fill != 0)
+        std::ranges::fill(Pixels(), fill);
+}
+
+Bitmap::Bitmap(std::uint32_t width, std::uint32_t height, std::uint8_t pixelFormat,
+               PixelMemory memory)
+    : width_(width), height_(height), pixelFormat_(pixelFormat), memory_(std::move(memory)) {}
+
+Bitmap::Bitmap(const Bitmap& other)
+    : Bitmap(other.width_, other.height_, other.pixelFormat_, AllocatePixels(other.Count())) {
+    std::ranges::copy(other.Pixels(), Pixels().begin());
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+    if (this != &other)
+        *this = Bitmap(other);
+    return *this;
+}
+
+bool Bitmap::operator==(const Bitmap& other) const {
+    return width_ == other.width_ && height_ == other.height_ &&
+           pixelFormat_ == other.pixelFormat_ && std::ranges::equal(Pixels(), other.Pixels());
 }
 
 unsigned BytesPerStoredPixel(std::uint8_t pixelFormat) {

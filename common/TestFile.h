@@ -53,7 +53,7 @@ std::string WrongPasswordMessage();
 void WriteText(ByteWriter& out, const std::string& text);
 std::string ReadText(ByteReader& in, const char* lineBreak);
 void WritePicture(ByteWriter& out, const Bitmap* picture);
-PictureRef ReadPicture(ByteReader& in);
+PictureRef ReadPicture(ByteReader& in, PixelArena& arena);
 // How many positions a file of this size field scrambles.
 std::uint32_t ScrambleCount(std::uint32_t sizeField);
 // Writing form: scrambles the content of `file` (whose size field is set) and

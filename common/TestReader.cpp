@@ -59,7 +59,7 @@ ShrRec ReadFont(ByteReader& in) {
 }
 
 template <unsigned Size>
-void ReadPixels(ByteReader& in, std::vector<std::uint32_t>& pixels) {
+void ReadPixels(ByteReader& in, std::span<std::uint32_t> pixels) {
     const std::uint8_t* from = in.Take(pixels.size() * Size).data();
     for (std::uint32_t& colour : pixels) {
         std::uint32_t value = 0;
@@ -69,7 +69,7 @@ void ReadPixels(ByteReader& in, std::vector<std::uint32_t>& pixels) {
     }
 }
 
-TestRec ReadQuestion(ByteReader& in) {
+TestRec ReadQuestion(ByteReader& in, PixelArena& arena) {
     TestRec question;
     question.Text = ReadText(in, TextLineBreak);
     const std::uint8_t bits = in.Get();
@@ -77,9 +77,9 @@ TestRec ReadQuestion(ByteReader& in) {
     question.AnswerKind = (bits >> AnswerKindShift) & 0x03;
     question.Numbering = std::uint8_t(bits >> NumberingShift);
     if (question.PictureCount >= 1)
-        question.Picture1 = ReadPicture(in);
+        question.Picture1 = ReadPicture(in, arena);
     if (question.PictureCount >= 2)
-        question.Picture2 = ReadPicture(in);
+        question.Picture2 = ReadPicture(in, arena);
     const unsigned options = in.Get();
     question.Answers.resize(options);
     for (OTBRec& option : question.Answers) {
@@ -152,8 +152,9 @@ CTest ReadContent(ByteReader& in) {
         options.AskCount = std::uint16_t(questionCount);
     const auto protocolCount =
         options.KeepProtocol ? std::size_t(ReadBounded(in, MaxProtocolEntries)) : 0;
+    PixelArena arena;
     for (std::size_t i = 0; i < questionCount; ++i)
-        test.AddQuestion(ReadQuestion(in));
+        test.AddQuestion(ReadQuestion(in, arena));
     for (std::size_t i = 0; i < protocolCount; ++i)
         test.AddProtocolEntry(ReadProtocolEntry(in, test));
     return test;
@@ -176,7 +177,7 @@ std::string ReadText(ByteReader& in, const char* lineBreak) {
     return ReadCoded(in, lineBreak, false);
 }
 
-PictureRef ReadPicture(ByteReader& in) {
+PictureRef ReadPicture(ByteReader& in, PixelArena& arena) {
     const auto width = std::uint32_t(ReadBounded(in, std::numeric_limits<std::uint32_t>::max()));
     const auto height = std::uint32_t(ReadBounded(in, std::numeric_limits<std::uint32_t>::max()));
     const std::uint8_t format = in.Get();
@@ -185,8 +186,9 @@ PictureRef ReadPicture(ByteReader& in) {
     const unsigned size = BytesPerStoredPixel(format);
     if (width != 0 && std::uint64_t(height) > in.Remaining() / size / width)
         throw DamagedFile();
-    auto picture = std::make_shared<Bitmap>(width, height, format);
-    auto& pixels = picture->Pixels();
+    auto picture = std::make_shared<Bitmap>(width, height, format,
+                                            arena.Allocate(std::size_t(width) * height));
+    const auto pixels = picture->Pixels();
     switch (size) {
     case 1:
         ReadPixels<1>(in, pixels);

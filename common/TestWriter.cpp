@@ -116,7 +116,7 @@ void WriteProtocol(ByteWriter& out, const CTest& test) {
 
 // Each pixel as the first `Size` bytes of its colour, red first.
 template <unsigned Size>
-void AppendPixels(std::vector<std::uint8_t>& bytes, const std::vector<std::uint32_t>& pixels) {
+void AppendPixels(std::vector<std::uint8_t>& bytes, std::span<const std::uint32_t> pixels) {
     std::size_t at = bytes.size();
     bytes.resize(at + pixels.size() * Size);
     std::uint8_t* out = bytes.data() + at;
@@ -172,7 +172,7 @@ void WritePicture(ByteWriter& out, const Bitmap* picture) {
     WriteVarInt(out, bitmap.Width());
     WriteVarInt(out, bitmap.Height());
     out.Put(format);
-    const std::vector<std::uint32_t>& pixels = bitmap.Pixels();
+    const auto pixels = bitmap.Pixels();
     switch (BytesPerStoredPixel(format)) {
     case 3:
         return AppendPixels<3>(out.Bytes(), pixels);

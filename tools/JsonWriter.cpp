@@ -116,7 +116,7 @@ void JsonWriter::Null() {
     text_ += "null";
 }
 
-void JsonWriter::NumberArray(const std::vector<std::uint32_t>& values, std::size_t perLine) {
+void JsonWriter::NumberArray(std::span<const std::uint32_t> values, std::size_t perLine) {
     const bool lines = perLine > 0 && values.size() > perLine;
     BeginArray(Layout::OneLine);
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,7 @@ public:
     void Boolean(bool value);
     void Null();
     // A whole array of numbers, `perLine` of them to a line (0: all on one).
-    void NumberArray(const std::vector<std::uint32_t>& values, std::size_t perLine = 0);
+    void NumberArray(std::span<const std::uint32_t> values, std::size_t perLine = 0);
 
     // A key and its value.
     void IntegerMember(std::string_view name, std::int64_t value);

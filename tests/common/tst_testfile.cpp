@@ -71,6 +71,15 @@ CTest OneQuestionWithOptions(std::size_t options, std::uint8_t kind) {
     return test;
 }
 
+std::vector<std::uint32_t> PixelList(const Bitmap& picture) {
+    return {picture.Pixels().begin(), picture.Pixels().end()};
+}
+
+Bitmap Recoded(Bitmap picture, std::uint8_t format) {
+    picture.SetPixelFormat(format);
+    return picture;
+}
+
 } // namespace
 
 class TestFileTest : public QObject {
@@ -210,7 +219,7 @@ private slots:
         test.AddQuestion(question);
         const TestRec loaded = AsLoaded(test).Questions()[0];
         QCOMPARE(loaded.Picture1->PixelFormat(), Pixel24Bit);
-        QCOMPARE(loaded.Picture1->Pixels(), question.Picture1->Pixels());
+        QCOMPARE(*loaded.Picture1, Recoded(*question.Picture1, Pixel24Bit));
         QCOMPARE(loaded.Picture2->Width(), 0u);
         QCOMPARE(loaded.Picture2->Height(), 5u);
     }
@@ -424,14 +433,14 @@ private slots:
         const auto& questions = loaded.Questions();
         QCOMPARE(questions.size(), std::size_t(2));
         QCOMPARE(questions[0].Picture1->PixelFormat(), Pixel8Bit);
-        QCOMPARE(questions[0].Picture1->Pixels(),
+        QCOMPARE(PixelList(*questions[0].Picture1),
                  (std::vector<std::uint32_t>{0x11, 0x22, 0x33, 0x44}));
         QCOMPARE(questions[0].Picture2->PixelFormat(), Pixel16Bit);
-        QCOMPARE(questions[0].Picture2->Pixels(), (std::vector<std::uint32_t>{0x5566, 0x7788}));
+        QCOMPARE(PixelList(*questions[0].Picture2), (std::vector<std::uint32_t>{0x5566, 0x7788}));
         QCOMPARE(questions[1].Picture1->PixelFormat(), Pixel1Bit);
-        QCOMPARE(questions[1].Picture1->Pixels(), std::vector<std::uint32_t>{0x01});
+        QCOMPARE(PixelList(*questions[1].Picture1), std::vector<std::uint32_t>{0x01});
         QCOMPARE(questions[1].Picture2->PixelFormat(), Pixel32Bit);
-        QCOMPARE(questions[1].Picture2->Pixels(), std::vector<std::uint32_t>{0x04030201});
+        QCOMPARE(PixelList(*questions[1].Picture2), std::vector<std::uint32_t>{0x04030201});
     }
 
     void aFailedSaveLeavesTheOldFile() {
