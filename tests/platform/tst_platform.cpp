@@ -1,9 +1,11 @@
 #include "Application.h"
 #include "Cp1251Literal.h"
 #include "FileIO.h"
+#include "FontConvert.h"
 #include "ImageConvert.h"
 #include "Win1251.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +59,24 @@ private slots:
         QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
         QCOMPARE(FromQImage(image), picture);
         QVERIFY(ToQImage(Bitmap(0, 4)).isNull());
+    }
+
+    void fontsOfATest() {
+        ShrRec font;
+        font.Name = "No Such Face On This Machine";
+        font.Size = 14;
+        font.Color = 0x0000FF;
+        font.Style = StyleBold | StyleUnderline;
+        QLabel label;
+        ApplyTestFont(label, font);
+        QCOMPARE(label.font().family(), QApplication::font().family());
+        QCOMPARE(label.font().pointSize(), 14);
+        QVERIFY(label.font().bold() && label.font().underline() && !label.font().italic());
+        QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::red));
+
+        const ShrRec plain; // a new test's font: size 0 keeps the default size
+        QCOMPARE(ToQFont(plain).pointSize(), QApplication::font().pointSize());
+        QCOMPARE(ToQColor(0x00FF0000), QColor(Qt::blue));
     }
 
     void anEscapedErrorIsShownAndTheProgramGoesOn() {

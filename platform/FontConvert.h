@@ -1,0 +1,21 @@
+#pragma once
+
+#include "TestModel.h"
+
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+// A model colour (red in the low byte) as a widget colour.
+QColor ToQColor(std::int32_t colour);
+
+// The family itself when the machine has it, otherwise the desktop's default.
+QString AvailableFamily(const QString& family);
+
+// A test's font for the widgets. A face the machine lacks falls back to the
+// desktop's default; size and style still apply. Size 0 keeps the default size.
+QFont ToQFont(const ShrRec& font);
+
+// Font and text colour of a widget that shows a test's text.
+void ApplyTestFont(QWidget& widget, const ShrRec& font);
