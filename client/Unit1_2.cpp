@@ -1,0 +1,193 @@
+// The main window: its layout and menu, and the commands that lead elsewhere.
+
+#include "Unit1_2.h"
+
+#include "FontConvert.h"
+#include "MessageBox.h"
+#include "Password.h"
+#include "Win1251.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace {
+
+constexpr int ClientWidth = 862;
+constexpr int ClientHeight = 586;
+constexpr int BarHeight = 41;
+constexpr int QuestionAreaHeight = 291;
+constexpr int PictureAreaHeight = 240;
+constexpr int SecondPictureWidth = 434;
+
+QPushButton* CreateButton(QWidget* parent, const char* name, const QString& caption, int left) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(left, 10, 75, 25);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* CreatePictureBox(QWidget* parent, const char* name) {
+    auto* box = new QLabel(parent);
+    box->setObjectName(QLatin1String(name));
+    // Centred and unscaled: a larger picture is cut, not stretched.
+    box->setAlignment(Qt::AlignCenter);
+    return box;
+}
+
+} // namespace
+
+TForm1::TForm1(Random random, QWidget* parent) : QMainWindow(parent), random_(std::move(random)) {
+    setObjectName(QStringLiteral("Form1"));
+    auto* client = new QWidget(this);
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    P1 = new QWidget(client);
+    P1->setObjectName(QStringLiteral("P1"));
+    P1->setGeometry(0, 0, ClientWidth, ClientHeight);
+    P1->hide();
+    CreateSessionPanel();
+    CreateQuestionArea();
+
+    Open = new QFileDialog(this);
+    Open->setObjectName(QStringLiteral("Open"));
+    Open->setAcceptMode(QFileDialog::AcceptOpen);
+    Open->setFileMode(QFileDialog::ExistingFile);
+    Open->setDefaultSuffix(QStringLiteral("test"));
+    Open->setNameFilter(QStringLiteral("Тесты (*.test)"));
+
+    T1 = new QTimer(this);
+    T1->setObjectName(QStringLiteral("T1"));
+    T1->setInterval(1000);
+    connect(T1, &QTimer::timeout, this, &TForm1::T1Timer);
+
+    CreateMenu();
+    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    move(192, 140);
+}
+
+void TForm1::SetCompanions(ResultOutput& resultWindow, QWidget& protocolWindow) {
+    resultWindow_ = &resultWindow;
+    protocolWindow_ = &protocolWindow;
+}
+
+void TForm1::CreateMenu() {
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
+                          void (TForm1::*handler)()) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        connect(item, &QAction::triggered, this, handler);
+        return item;
+    };
+    QMenuBar* mainMenu = menuBar();
+    mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = mainMenu->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("N1"));
+    N2 = addItem(file, "N2", QStringLiteral("Открыть тест"), &TForm1::N2Click);
+    file->addSeparator()->setObjectName(QStringLiteral("N3"));
+    N4 = addItem(file, "N4", QStringLiteral("Выход"), &TForm1::N4Click);
+    QMenu* settings = mainMenu->addMenu(QStringLiteral("Настройка"));
+    settings->setObjectName(QStringLiteral("N5"));
+    N6 = addItem(settings, "N6", QStringLiteral("Пользователь"), &TForm1::N6Click);
+    N7 = addItem(settings, "N7", QStringLiteral("Протокол"), &TForm1::N7Click);
+}
+
+void TForm1::CreateSessionPanel() {
+    P2 = new QFrame(P1);
+    P2->setObjectName(QStringLiteral("P2"));
+    P2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    P2->setGeometry(0, ClientHeight - BarHeight, ClientWidth, BarHeight);
+
+    Lt = new QLabel(QStringLiteral("0:0"), P2);
+    Lt->setObjectName(QStringLiteral("Lt"));
+    Lt->move(10, 10);
+    QFont countdownFont = Lt->font();
+    countdownFont.setFamily(AvailableFamily(QStringLiteral("Jokerman")));
+    countdownFont.setPixelSize(19);
+    Lt->setFont(countdownFont);
+    Lt->adjustSize();
+
+    B2 = CreateButton(P2, "B2", QStringLiteral("<<  Назад"), 620);
+    B1 = CreateButton(P2, "B1", QStringLiteral("Дальше  >>"), 700);
+    B3 = CreateButton(P2, "B3", QStringLiteral("Готово"), 780);
+    connect(B1, &QPushButton::clicked, this, &TForm1::B1Click);
+    connect(B2, &QPushButton::clicked, this, &TForm1::B2Click);
+    connect(B3, &QPushButton::clicked, this, &TForm1::B3Click);
+
+    SBox1 = new QScrollArea(P1);
+    SBox1->setObjectName(QStringLiteral("SBox1"));
+    SBox1->setGeometry(0, QuestionAreaHeight, ClientWidth,
+                       ClientHeight - QuestionAreaHeight - BarHeight);
+    SBox1->setWidgetResizable(true);
+    answerArea_ = new QWidget;
+    answerArea_->setObjectName(QStringLiteral("AnswerArea"));
+    SBox1->setWidget(answerArea_);
+}
+
+void TForm1::CreateQuestionArea() {
+    P3 = new QFrame(P1);
+    P3->setObjectName(QStringLiteral("P3"));
+    P3->setFrameStyle(QFrame::Box | QFrame::Plain);
+    P3->setGeometry(0, 0, ClientWidth, QuestionAreaHeight);
+
+    P4 = new QFrame(P3);
+    P4->setObjectName(QStringLiteral("P4"));
+    P4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    P4->setGeometry(
+        QRect(P3->contentsRect().topLeft(), QSize(P3->contentsRect().width(), PictureAreaHeight)));
+    P4->hide();
+    I1 = CreatePictureBox(P4, "I1");
+    I2 = CreatePictureBox(P4, "I2");
+    I2->hide();
+
+    L = new QLabel(P3);
+    L->setObjectName(QStringLiteral("L"));
+    L->setTextFormat(Qt::PlainText);
+    L->setWordWrap(true);
+    L->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ArrangeQuestionArea();
+}
+
+// The window keeps its size, so the question area is laid out by hand after
+// what the question shows: the text takes the room the pictures leave.
+void TForm1::ArrangeQuestionArea() {
+    const QRect area = P3->contentsRect();
+    L->setGeometry(P4->isHidden() ? area : area.adjusted(0, PictureAreaHeight, 0, 0));
+    const QRect boxes = P4->contentsRect();
+    if (I2->isHidden()) {
+        I1->setGeometry(boxes);
+        return;
+    }
+    I1->setGeometry(boxes.adjusted(0, 0, -SecondPictureWidth, 0));
+    I2->setGeometry(boxes.adjusted(boxes.width() - SecondPictureWidth, 0, 0, 0));
+}
+
+void TForm1::N4Click() {
+    close();
+}
+
+// Ending the program ends a wait on the password prompt as a cancel; the
+// prompt would otherwise outlive the main window.
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (PasswordDlg)
+        PasswordDlg->reject();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::N6Click() {
+    Session.User = fromUi(
+        InputBox(QStringLiteral("Пользователь"), QStringLiteral("введите ваши данные"), {}, this));
+}
+
+void TForm1::N7Click() {
+    if (!TestLoaded)
+        return;
+    protocolWindow_->show();
+    protocolWindow_->raise();
+    protocolWindow_->activateWindow();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Random.h"
+#include "TestModel.h"
+
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTimer;
+class ResultOutput;
+
+// The client's main window: opening a test, the session with its questions,
+// the countdown and the finish.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(Random random, QWidget* parent = nullptr);
+
+    // The windows created after this one, the result window that grading
+    // writes to and the protocol window; set before the window is shown.
+    // Opening a test also uses the program's PasswordDlg.
+    void SetCompanions(ResultOutput& resultWindow, QWidget& protocolWindow);
+
+    // Handlers.
+    void N2Click();
+    void N4Click();
+    void N6Click();
+    void N7Click();
+    void B1Click();
+    void B2Click();
+    void B3Click();
+    void T1Timer();
+
+    void ShowTime();
+    void UpdateNavigation();
+
+    // Question presentation and answer capture.
+    void ShowQuestion(const TestRec& question);
+    void TakeAnswer();
+    void ClearAnswerControls();
+    void MarkChanged();
+    std::uint8_t CheckedRadio() const;
+    std::bitset<256> CheckedSet() const;
+    std::uint32_t RandomFreeSlot(std::uint32_t optionCount);
+
+    QWidget* P1;
+    QFrame* P2;
+    QLabel* Lt;
+    QPushButton* B1;
+    QPushButton* B2;
+    QPushButton* B3;
+    QFrame* P3;
+    QFrame* P4;
+    QLabel* I1;
+    QLabel* I2;
+    QLabel* L;
+    QScrollArea* SBox1;
+    QFileDialog* Open;
+    QTimer* T1;
+    QAction* N2;
+    QAction* N4;
+    QAction* N6;
+    QAction* N7;
+
+    CTest Test;
+    // The file the test was opened from; the finish and the protocol clearing
+    // write to it. The window's title shows it.
+    std::filesystem::path TestPath;
+    PlpRec Session;
+    std::uint16_t Current = 0;
+    std::uint16_t SecondsLeft = 0;
+    bool TestLoaded = false;
+    bool AnswerChanged = false;
+    std::vector<QRadioButton*> RadioButtons;
+    std::vector<QCheckBox*> CheckBoxes;
+    QLineEdit* AnswerEdit = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenu();
+    void CreateSessionPanel();
+    void CreateQuestionArea();
+    bool OpenChosenTest(const std::filesystem::path& path);
+    void StartSession();
+    void ShowCurrentQuestion();
+    void FinishSession();
+    // The nearest entry after or before `index` whose answer was not taken.
+    std::optional<std::uint16_t> OpenEntryAfter(std::uint16_t index) const;
+    std::optional<std::uint16_t> OpenEntryBefore(std::uint16_t index) const;
+    int AddAnswerControls(const TestRec& question);
+    template <class Button>
+    Button* AddChoice(const TestRec& question, std::size_t option, std::uint32_t optionCount);
+    void ShowPictures(const TestRec& question);
+    void ArrangeQuestionArea();
+
+    Random random_;
+    std::bitset<256> takenSlots_;
+    QWidget* answerArea_;
+    ResultOutput* resultWindow_ = nullptr;
+    QWidget* protocolWindow_ = nullptr;
+};

@@ -1,0 +1,180 @@
+// The main window's question area: one question with its pictures and answer
+// controls, and the answer the test-taker gives there.
+
+#include "ChoiceButtons.h"
+#include "FontConvert.h"
+#include "ImageConvert.h"
+#include "NormalizeAnswer.h"
+#include "Numbering.h"
+#include "Unit1_2.h"
+#include "Win1251.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScrollArea>
+
+namespace {
+
+constexpr std::size_t MaxShownOptions = 256;
+constexpr int OptionHeight = 30;
+constexpr int TypedAnswerLength = 255;
+
+void ShowPicture(QLabel& box, const PictureRef& picture) {
+    if (picture)
+        box.setPixmap(QPixmap::fromImage(ToQImage(*picture)));
+    else
+        box.clear();
+}
+
+} // namespace
+
+void TForm1::ShowQuestion(const TestRec& question) {
+    answerArea_->setMinimumHeight(AddAnswerControls(question));
+    ShowPictures(question);
+    L->setText(toUi(question.Text));
+    ApplyTestFont(*L, Test.Options.QuestionFont);
+}
+
+// Returns the height the controls take in the answer area.
+int TForm1::AddAnswerControls(const TestRec& question) {
+    const std::size_t optionCount = std::min(question.Answers.size(), MaxShownOptions);
+    if (optionCount == 0)
+        return 0;
+    takenSlots_.reset();
+    const int choicesHeight = int(optionCount) * OptionHeight + 8;
+    switch (question.AnswerKind) {
+    case OneChoice:
+        for (std::size_t i = 0; i < optionCount; ++i)
+            RadioButtons.push_back(
+                AddChoice<WrappingRadioButton>(question, i, std::uint32_t(optionCount)));
+        return choicesHeight;
+    case SeveralChoices:
+        for (std::size_t i = 0; i < optionCount; ++i)
+            CheckBoxes.push_back(
+                AddChoice<WrappingCheckBox>(question, i, std::uint32_t(optionCount)));
+        return choicesHeight;
+    case TypedAnswer:
+        AnswerEdit = new QLineEdit(answerArea_);
+        AnswerEdit->setObjectName(QStringLiteral("AnswerEdit"));
+        AnswerEdit->setGeometry(8, 8, SBox1->width() - 24, 20);
+        AnswerEdit->setMaxLength(TypedAnswerLength);
+        ApplyTestFont(*AnswerEdit, Test.Options.AnswerFont);
+        connect(AnswerEdit, &QLineEdit::textChanged, this, &TForm1::MarkChanged);
+        AnswerEdit->show();
+        return AnswerEdit->geometry().bottom() + 8;
+    default:
+        return 0;
+    }
+}
+
+// The slot, not the option's index, decides the place and the number shown, so
+// the options read 1, 2, 3... from the top also when shuffled, while the
+// button lists stay in option order.
+template <class Button>
+Button* TForm1::AddChoice(const TestRec& question, std::size_t option, std::uint32_t optionCount) {
+    auto* button = new Button(answerArea_);
+    button->setObjectName(QStringLiteral("Option%1").arg(option + 1));
+    const std::uint32_t slot =
+        Test.Options.ShuffleAnswers ? RandomFreeSlot(optionCount) : std::uint32_t(option);
+    button->setText(
+        PlainCaption(FromCp1251(NumberPrefix(std::uint16_t(slot + 1), question.Numbering)) +
+                     toUi(question.Answers[option].Text)));
+    button->setGeometry(4, int(slot) * OptionHeight + 4, SBox1->width() - 24, OptionHeight);
+    ApplyTestFont(*button, Test.Options.AnswerFont);
+    // A radio button that goes off does so because another one came on.
+    connect(button, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked || !std::is_base_of_v<QRadioButton, Button>)
+            MarkChanged();
+    });
+    button->show();
+    return button;
+}
+
+void TForm1::ShowPictures(const TestRec& question) {
+    P4->setVisible(question.PictureCount > 0);
+    I2->setVisible(question.PictureCount > 1);
+    ShowPicture(*I1, question.Picture1);
+    ShowPicture(*I2, question.Picture2);
+    ArrangeQuestionArea();
+}
+
+std::uint32_t TForm1::RandomFreeSlot(std::uint32_t optionCount) {
+    std::uint32_t slot = 0;
+    do
+        slot = random_.Below(optionCount);
+    while (takenSlots_.test(slot));
+    takenSlots_.set(slot);
+    return slot;
+}
+
+void TForm1::MarkChanged() {
+    AnswerChanged = true;
+}
+
+std::uint8_t TForm1::CheckedRadio() const {
+    for (std::size_t i = 0; i < RadioButtons.size() && i < 255; ++i)
+        if (RadioButtons[i]->isChecked())
+            return std::uint8_t(i + 1);
+    return 0;
+}
+
+std::bitset<256> TForm1::CheckedSet() const {
+    std::bitset<256> checked;
+    for (std::size_t i = 0; i < CheckBoxes.size() && i < checked.size(); ++i)
+        checked.set(i, CheckBoxes[i]->isChecked());
+    return checked;
+}
+
+void TForm1::TakeAnswer() {
+    if (!AnswerChanged || Current >= Session.Answers.size())
+        return;
+    AnswerRec& answer = Session.Answers[Current];
+    answer.Done = true;
+    TestRec question;
+    Test.GetQuestion(answer.Question, question);
+    switch (question.AnswerKind) {
+    case OneChoice:
+        answer.Data[0] = CheckedRadio();
+        break;
+    case SeveralChoices: {
+        const std::bitset<256> checked = CheckedSet();
+        for (std::size_t byte = 0; byte < checked.size() / 8; ++byte) {
+            std::uint8_t bits = 0;
+            for (std::size_t bit = 0; bit < 8; ++bit)
+                if (checked.test(byte * 8 + bit))
+                    bits |= std::uint8_t(1u << bit);
+            answer.Data[byte] = bits;
+        }
+        break;
+    }
+    case TypedAnswer: {
+        const std::string typed =
+            NormalizeAnswer(AnswerEdit ? ToCp1251(AnswerEdit->text()) : std::string());
+        const std::size_t length = std::min<std::size_t>(typed.size(), TypedAnswerLength);
+        answer.Data[0] = std::uint8_t(length);
+        std::copy_n(typed.begin(), length, answer.Data.begin() + 1);
+        break;
+    }
+    default:
+        break;
+    }
+    AnswerChanged = false;
+}
+
+// Nothing is pending for controls that are gone.
+void TForm1::ClearAnswerControls() {
+    for (QRadioButton* button : RadioButtons)
+        delete button;
+    RadioButtons.clear();
+    for (QCheckBox* box : CheckBoxes)
+        delete box;
+    CheckBoxes.clear();
+    delete AnswerEdit;
+    AnswerEdit = nullptr;
+    AnswerChanged = false;
+}

@@ -1,0 +1,177 @@
+// The main window's session: opening a test, moving between its questions,
+// the countdown and the finish.
+
+#include "GradeSession.h"
+#include "MessageBox.h"
+#include "Password.h"
+#include "ProtocolUpdate.h"
+#include "QtLoadTestUi.h"
+#include "SessionPlan.h"
+#include "TestFile.h"
+#include "Unit1_2.h"
+
+#include <optional>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QColor CountdownWarning = Qt::red;
+const QColor CountdownPlain = Qt::black;
+
+void SetTextColour(QLabel& label, const QColor& colour) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label.setPalette(palette);
+}
+
+} // namespace
+
+void TForm1::N2Click() {
+    TestLoaded = false;
+    if (Open->exec() != QDialog::Accepted || Open->selectedFiles().isEmpty())
+        return;
+    const QString chosen = Open->selectedFiles().constFirst();
+    if (!OpenChosenTest(chosen.toStdString()))
+        return;
+    setWindowTitle(chosen);
+    StartSession();
+}
+
+// Loads into a fresh test, so that a file that is refused or asks nothing
+// leaves the test of a session under way as it was.
+bool TForm1::OpenChosenTest(const std::filesystem::path& path) {
+    CTest opened;
+    QtLoadTestUi ui(*PasswordDlg, this);
+    if (LoadTest(opened, path, false, ui))
+        return false;
+    FitAskCount(opened);
+    if (opened.Options.AskCount == 0)
+        return false;
+    Test = std::move(opened);
+    TestPath = path;
+    return true;
+}
+
+void TForm1::StartSession() {
+    Session.Points = 0;
+    Session.Answers.assign(Test.Options.AskCount, AnswerRec{});
+    const std::vector<std::uint16_t> order = QuestionOrder(Test, random_);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        Session.Answers[i].Question = order[i];
+
+    const bool timed = Test.Options.TimeMode != NoTimeLimit;
+    B2->setVisible(!timed);
+    Lt->setVisible(timed);
+    SecondsLeft = Test.Options.Seconds;
+    ShowTime();
+
+    Current = 0;
+    ClearAnswerControls();
+    ShowCurrentQuestion();
+    UpdateNavigation();
+    TestLoaded = true;
+
+    // The last word is written in Cyrillic letters.
+    if (!ConfirmOkCancel(QStringLiteral("Как будете готовы к тестированию нажмите ОК"), this))
+        return;
+    P1->show();
+    if (Lt->isHidden())
+        T1->stop();
+    else
+        T1->start();
+}
+
+void TForm1::ShowCurrentQuestion() {
+    TestRec question;
+    Test.GetQuestion(Session.Answers[Current].Question, question);
+    ShowQuestion(question);
+}
+
+std::optional<std::uint16_t> TForm1::OpenEntryAfter(std::uint16_t index) const {
+    for (std::size_t i = std::size_t(index) + 1; i < Session.Answers.size(); ++i)
+        if (!Session.Answers[i].Done)
+            return std::uint16_t(i);
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> TForm1::OpenEntryBefore(std::uint16_t index) const {
+    for (std::size_t i = std::min<std::size_t>(index, Session.Answers.size()); i-- > 0;)
+        if (!Session.Answers[i].Done)
+            return std::uint16_t(i);
+    return std::nullopt;
+}
+
+void TForm1::B1Click() {
+    TakeAnswer();
+    if (const std::optional<std::uint16_t> next = OpenEntryAfter(Current)) {
+        Current = *next;
+        ClearAnswerControls();
+        ShowCurrentQuestion();
+        if (Test.Options.TimeMode == TimeForEachQuestion) {
+            SecondsLeft = Test.Options.Seconds;
+            ShowTime();
+        }
+    }
+    UpdateNavigation();
+}
+
+void TForm1::B2Click() {
+    TakeAnswer();
+    if (const std::optional<std::uint16_t> previous = OpenEntryBefore(Current)) {
+        Current = *previous;
+        ClearAnswerControls();
+        ShowCurrentQuestion();
+    }
+    UpdateNavigation();
+}
+
+void TForm1::UpdateNavigation() {
+    B1->setEnabled(OpenEntryAfter(Current).has_value());
+    if (!B2->isHidden())
+        B2->setEnabled(OpenEntryBefore(Current).has_value());
+}
+
+void TForm1::ShowTime() {
+    if (SecondsLeft < 30) {
+        const bool red = Lt->palette().color(QPalette::WindowText) == CountdownWarning;
+        SetTextColour(*Lt, red ? CountdownPlain : CountdownWarning);
+    }
+    Lt->setText(QStringLiteral("%1:%2").arg(SecondsLeft / 60).arg(SecondsLeft % 60));
+    Lt->adjustSize();
+}
+
+void TForm1::T1Timer() {
+    if (SecondsLeft == 0)
+        return;
+    --SecondsLeft;
+    ShowTime();
+    if (SecondsLeft != 0)
+        return;
+    SetTextColour(*Lt, CountdownPlain);
+    if (Test.Options.TimeMode == TimeForTest)
+        B3Click();
+    else if (Test.Options.TimeMode == TimeForEachQuestion)
+        B1Click();
+}
+
+void TForm1::B3Click() {
+    if (Session.Answers.empty())
+        return;
+    TakeAnswer();
+    ClearAnswerControls();
+    T1->stop();
+    FinishSession();
+    P1->hide();
+}
+
+// Grades the attempt and enters it in the protocol of the file as it is now.
+void TForm1::FinishSession() {
+    GradeSession(Test, Session, *resultWindow_);
+    if (AddFileProtocolEntry(TestPath, Test, Session) == ProtocolUpdate::TestChanged)
+        ShowMessage(QStringLiteral("Тест изменён после открытия: результат не записан в протокол"),
+                    this);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "GradeSession.h"
+
+#include <QWidget>
+
+class QPlainTextEdit;
+
+// The result window: the text of the latest grading. Grading is its only writer.
+class TForm2 : public QWidget, public ResultOutput {
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    void Clear() override;
+    void AddLine(const std::string& line) override;
+    void Show() override;
+
+    QPlainTextEdit* M;
+};

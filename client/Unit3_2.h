@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QTableWidget;
+class ResultOutput;
+class TForm1;
+
+// The protocol window: the entries of the open test, their grades, and the
+// clearing of the protocol behind the edit password.
+class TForm3 : public QWidget {
+    Q_OBJECT
+
+public:
+    TForm3(TForm1& mainWindow, ResultOutput& resultWindow, QWidget* parent = nullptr);
+
+    void FormCreate();
+    void FormShow();
+    void N1Click();
+    void N2Click();
+
+    QTableWidget* SG;
+    QMenu* PopupMenu1;
+    QAction* N1;
+    QAction* N2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int TopSelectedRow() const;
+    void ClearTestProtocol();
+
+    TForm1& mainWindow_;
+    ResultOutput& resultWindow_;
+};

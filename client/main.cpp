@@ -1,0 +1,27 @@
+#include "Application.h"
+#include "Password.h"
+#include "Random.h"
+#include "Unit1_2.h"
+#include "Unit2_2.h"
+#include "Unit3_2.h"
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    Application application(argc, argv, QStringLiteral("Клиент тестирования"));
+
+    TForm1 form1(Random::FromClock());
+    auto passwordPrompt = std::make_unique<TPasswordDlg>();
+    PasswordDlg = passwordPrompt.get();
+    TForm2 form2;
+    TForm3 form3(form1, form2);
+    form1.SetCompanions(form2, form3);
+
+    // Closing the main window ends the program, whatever else is open.
+    for (QWidget* other : {static_cast<QWidget*>(passwordPrompt.get()),
+                           static_cast<QWidget*>(&form2), static_cast<QWidget*>(&form3)})
+        other->setAttribute(Qt::WA_QuitOnClose, false);
+
+    form1.show();
+    return application.exec();
+}

@@ -1,0 +1,33 @@
+#include "ClientWindows.h"
+
+#include "DialogScript.h"
+#include "Password.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+ClientWindows::ClientWindows(std::uint64_t seed) : form1(Random(seed)), form3(form1, form2) {
+    if (!PasswordDlg)
+        PasswordDlg = new TPasswordDlg;
+    form1.SetCompanions(form2, form3);
+}
+
+QString ClientWindows::Open(const std::filesystem::path& path, bool ready) {
+    form1.show();
+    QString said;
+    DialogScript script;
+    script.ChooseFile(ToQString(path))
+        .PressInBox(ready ? QMessageBox::Ok : QMessageBox::Cancel, &said);
+    form1.N2Click();
+    return said;
+}
+
+QString ToQString(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+void TypeInto(QWidget& widget, const QString& text) {
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, &widget, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Unit1_2.h"
+#include "Unit2_2.h"
+#include "Unit3_2.h"
+
+#include <filesystem>
+
+#include <QString>
+
+// The client's windows as the program creates them, with a fixed seed.
+struct ClientWindows {
+    explicit ClientWindows(std::uint64_t seed = 1);
+
+    // Shows the main window and opens the file through its menu command,
+    // answering the open dialog and the readiness prompt (OK when `ready`).
+    // Returns what the message box in between said, if anything.
+    QString Open(const std::filesystem::path& path, bool ready = true);
+
+    TForm1 form1;
+    TForm2 form2;
+    TForm3 form3;
+};
+
+QString ToQString(const std::filesystem::path& path);
+
+// Types the text key by key, Cyrillic letters included.
+void TypeInto(QWidget& widget, const QString& text);

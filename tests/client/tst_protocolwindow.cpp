@@ -1,0 +1,221 @@
+#include "ClientTestData.h"
+#include "ClientWindows.h"
+#include "DialogScript.h"
+#include "FileIO.h"
+#include "Password.h"
+#include "TestFile.h"
+#include "Win1251.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sample test with entries "a", "b" and "c"; each stores 100 points
+// while its answers are worth 5 (the right one-choice answer only).
+CTest TestWithEntries(int count) {
+    CTest test = MakeSampleTest();
+    for (int i = 0; i < count; ++i) {
+        PlpRec entry = MakeEntry(test, std::string(1, char('a' + i)));
+        entry.Points = 100;
+        entry.Answers[0].Data[0] = 2;
+        entry.Answers[1].Data[0] = 0;
+        test.AddProtocolEntry(entry);
+    }
+    return test;
+}
+
+std::uint16_t EntriesInFile(const fs::path& path) {
+    CTest test;
+    ParseTest(ReadWholeFile(path), test);
+    return test.ProtocolCount();
+}
+
+} // namespace
+
+class ProtocolWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void emptyProtocolIsReported();
+    void entriesAreListed();
+    void gradeIsRecomputedForTheTopSelectedRow();
+    void rowOfAnEntryNoLongerThereDoesNothing();
+    void clearingWithoutPassword();
+    void clearingBehindThePassword_data();
+    void clearingBehindThePassword();
+    void exitWhileThePasswordIsAwaitedCancelsIt();
+
+private:
+    // Shows the protocol window through the main window's menu command.
+    QString ShowProtocol(ClientWindows& w);
+
+    std::unique_ptr<TestFolder> folder_;
+};
+
+void ProtocolWindowTest::init() {
+    folder_ = std::make_unique<TestFolder>();
+}
+
+QString ProtocolWindowTest::ShowProtocol(ClientWindows& w) {
+    QString said;
+    DialogScript script;
+    script.PressInBox(QMessageBox::Ok, &said);
+    w.form1.N7Click();
+    return said;
+}
+
+void ProtocolWindowTest::emptyProtocolIsReported() {
+    ClientWindows w;
+    w.Open(folder_->Save(TestWithEntries(0)), false);
+
+    QCOMPARE(ShowProtocol(w), QString("Протокол пуст"));
+    QVERIFY(w.form3.isVisible());
+    QVERIFY(!w.form3.SG->isVisible());
+}
+
+void ProtocolWindowTest::entriesAreListed() {
+    ClientWindows w;
+    w.Open(folder_->Save(TestWithEntries(3)), false);
+
+    QCOMPARE(ShowProtocol(w), QString());
+    QTableWidget& grid = *w.form3.SG;
+    QVERIFY(grid.isVisible());
+    QCOMPARE(grid.horizontalHeaderItem(0)->text(), QString("Данные тестируемых"));
+    QCOMPARE(grid.horizontalHeaderItem(1)->text(), QString("Баллы"));
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.item(1, 0)->text(), QString("b"));
+    QCOMPARE(grid.item(1, 1)->text(), QString("100"));
+    QCOMPARE(w.form3.windowTitle(), QString("Протокол Теста"));
+}
+
+void ProtocolWindowTest::gradeIsRecomputedForTheTopSelectedRow() {
+    CTest test = TestWithEntries(3);
+    PlpRec second;
+    test.GetProtocolEntry(1, second);
+    second.Answers[1].Data[0] = 0b0101; // both right several choices: 4 more
+    test.ClearProtocol();
+    for (const std::string user : {"a", "b", "c"}) {
+        second.User = user;
+        test.AddProtocolEntry(second);
+    }
+    const fs::path path = folder_->Save(test);
+    ClientWindows w;
+    w.Open(path, false);
+    ShowProtocol(w);
+    w.form2.AddLine("earlier result");
+
+    w.form3.SG->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+    w.form3.N1Click();
+
+    QVERIFY(w.form2.isVisible());
+    QCOMPARE(w.form2.M->toPlainText(), QString("points 9"));
+    QCOMPARE(w.form3.SG->item(1, 1)->text(), QString("100"));
+    QCOMPARE(EntriesInFile(path), std::uint16_t(3));
+}
+
+// The window keeps the rows of the test it was shown for.
+void ProtocolWindowTest::rowOfAnEntryNoLongerThereDoesNothing() {
+    ClientWindows w;
+    w.Open(folder_->Save(TestWithEntries(3), "three.test"), false);
+    ShowProtocol(w);
+    w.Open(folder_->Save(TestWithEntries(1), "one.test"), false);
+
+    w.form3.SG->selectRow(2);
+    w.form3.N1Click();
+
+    QVERIFY(!w.form2.isVisible());
+    QVERIFY(w.form2.M->toPlainText().isEmpty());
+}
+
+void ProtocolWindowTest::clearingWithoutPassword() {
+    const fs::path path = folder_->Save(TestWithEntries(2));
+    ClientWindows w;
+    w.Open(path, false);
+    ShowProtocol(w);
+
+    w.form3.N2Click();
+
+    QVERIFY(!w.form3.isVisible());
+    QCOMPARE(EntriesInFile(path), std::uint16_t(0));
+    QCOMPARE(ShowProtocol(w), QString("Протокол пуст"));
+}
+
+void ProtocolWindowTest::clearingBehindThePassword_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("cancelled") << false << "Секрет"
+                               << "" << false;
+    QTest::newRow("wrong") << true << "секрет"
+                           << "Пароль введен не верно!!!" << false;
+    QTest::newRow("right") << true << "Секрет"
+                           << "" << true;
+}
+
+void ProtocolWindowTest::clearingBehindThePassword() {
+    QFETCH(bool, accept);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(bool, cleared);
+    CTest test = TestWithEntries(2);
+    test.Options.EditPassword = fromUi("Секрет");
+    const fs::path path = folder_->Save(test);
+    ClientWindows w;
+    w.Open(path, false);
+    ShowProtocol(w);
+    PasswordDlg->E->setText("typed the time before");
+
+    QString boxBefore = "not asked";
+    QString said;
+    {
+        DialogScript script;
+        script.OnShown(*PasswordDlg, [&] {
+            boxBefore = PasswordDlg->E->text();
+            PasswordDlg->E->setText(typed);
+            (accept ? PasswordDlg->OKBtn : PasswordDlg->CancelBtn)->click();
+        });
+        if (!message.isEmpty())
+            script.PressInBox(QMessageBox::Ok, &said);
+        w.form3.N2Click();
+        QVERIFY(script.Done());
+    }
+
+    QCOMPARE(boxBefore, QString());
+    QCOMPARE(said, message);
+    QCOMPARE(EntriesInFile(path), std::uint16_t(cleared ? 0 : 2));
+    QCOMPARE(w.form3.isVisible(), !cleared);
+    QCOMPARE(w.form1.Test.ProtocolCount(), std::uint16_t(cleared ? 0 : 2));
+}
+
+void ProtocolWindowTest::exitWhileThePasswordIsAwaitedCancelsIt() {
+    CTest test = TestWithEntries(1);
+    test.Options.EditPassword = "pass";
+    const fs::path path = folder_->Save(test);
+    ClientWindows w;
+    w.Open(path, false);
+    ShowProtocol(w);
+    {
+        DialogScript script;
+        script.OnShown(*PasswordDlg, [&] {
+            PasswordDlg->E->setText("pass");
+            w.form1.N4Click();
+        });
+        w.form3.N2Click();
+    }
+    QVERIFY(!PasswordDlg->isVisible());
+    QVERIFY(!w.form1.isVisible());
+    QCOMPARE(EntriesInFile(path), std::uint16_t(1));
+}
+
+QTEST_MAIN(ProtocolWindowTest)
+#include "tst_protocolwindow.moc"
