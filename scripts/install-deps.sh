@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ ccache pkg-config
-    qt6-base-dev
+    qt6-base-dev qt6-svg-dev
+    libwmf-dev libemf2svg-dev
     fonts-dejavu-core
     "$@"
 )
