@@ -12,6 +12,10 @@ case "${1:-editor}" in
     client) program=build/client/test-client; args=() ;;
     *) echo "usage: ./run.sh [editor|client]" >&2; exit 2 ;;
 esac
+# The sample test is made at build time; until it is, the editor starts empty.
+if [ ${#args[@]} -gt 0 ] && [ ! -f "${args[0]}" ]; then
+    args=()
+fi
 if [ ! -x "$program" ]; then
     echo "$program is not built yet." >&2
     exit 1

@@ -1,0 +1,215 @@
+#include "Unit1.h"
+
+#include "Password.h"
+#include "QtLoadTestUi.h"
+#include "Unit2.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString TestFilter = QStringLiteral("Тесты (*.test)");
+
+std::filesystem::path LocalPath(const QString& name) {
+    return std::filesystem::path(name.toStdString());
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Редактор тестов"));
+    resize(870, 640);
+    move(190, 138);
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(MdiArea);
+    CreateMenu();
+    CreateFileDialogs();
+}
+
+void TForm1::CreateMenu() {
+    N1 = menuBar()->addMenu(QStringLiteral("Файл"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = N1->addAction(QStringLiteral("Создать новый"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N3 = N1->addAction(QStringLiteral("Сохранить"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N3->setEnabled(false);
+    N4 = N1->addAction(QStringLiteral("Открыть"));
+    N4->setObjectName(QStringLiteral("N4"));
+    N5 = N1->addSeparator();
+    N5->setObjectName(QStringLiteral("N5"));
+    N6 = N1->addAction(QStringLiteral("Выход"));
+    N6->setObjectName(QStringLiteral("N6"));
+
+    N7 = menuBar()->addMenu(QStringLiteral("Помощь"));
+    N7->setObjectName(QStringLiteral("N7"));
+    N8 = N7->addAction(QStringLiteral("О программе"));
+    N8->setObjectName(QStringLiteral("N8"));
+
+    OKHA = menuBar()->addMenu(QStringLiteral("Окна"));
+    OKHA->setObjectName(QStringLiteral("OKHA"));
+    N9 = OKHA->addAction(QStringLiteral("Каскадом"));
+    N9->setObjectName(QStringLiteral("N9"));
+    N11 = OKHA->addAction(QStringLiteral("Мазайкой"));
+    N11->setObjectName(QStringLiteral("N11"));
+    N10 = OKHA->addSeparator();
+    N10->setObjectName(QStringLiteral("N10"));
+
+    connect(N1, &QMenu::aboutToShow, this, &TForm1::N1Click);
+    connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(N6, &QAction::triggered, this, &TForm1::N6Click);
+    connect(N9, &QAction::triggered, this, &TForm1::N9Click);
+    connect(N11, &QAction::triggered, this, &TForm1::N11Click);
+    connect(OKHA, &QMenu::aboutToShow, this, &TForm1::ListWindows);
+}
+
+void TForm1::CreateFileDialogs() {
+    Open = new QFileDialog(this, QString(), QString(), TestFilter);
+    Open->setObjectName(QStringLiteral("Open"));
+    Open->setDefaultSuffix(QStringLiteral("test"));
+    Open->setFileMode(QFileDialog::AnyFile);
+    Open->setAcceptMode(QFileDialog::AcceptOpen);
+
+    Save = new QFileDialog(this, QString(), QString(), TestFilter);
+    Save->setObjectName(QStringLiteral("Save"));
+    Save->setDefaultSuffix(QStringLiteral("test"));
+    Save->setFileMode(QFileDialog::AnyFile);
+    Save->setAcceptMode(QFileDialog::AcceptSave);
+    Save->setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+TForm2* TForm1::CreateDocument(const QString& name, bool fromFile) {
+    QPointer<TForm2> window = new TForm2;
+    MdiArea->addSubWindow(window);
+    window->resize(TForm2::DefaultSize); // the frame gives new windows a size of its own
+    window->setWindowTitle(name);
+    window->show();
+    MdiArea->setActiveSubWindow(window);
+    if (!fromFile)
+        return window;
+    // Loaded aside: the window may be closed while the password is asked for.
+    CTest loaded;
+    QtLoadTestUi ui(*PasswordDlg, this);
+    const bool refused = LoadTest(loaded, LocalPath(name), true, ui);
+    if (!window)
+        return nullptr;
+    if (refused) {
+        window->close();
+        return nullptr;
+    }
+    window->Test = std::move(loaded);
+    window->FillQuestionGrid();
+    return window;
+}
+
+TForm2* TForm1::ActiveDocument() const {
+    auto* window = qobject_cast<TForm2*>(MdiArea->currentSubWindow());
+    return window && !window->isHidden() ? window : nullptr;
+}
+
+QList<TForm2*> TForm1::Documents() const {
+    QList<TForm2*> documents;
+    for (QMdiSubWindow* window : MdiArea->subWindowList())
+        if (auto* document = qobject_cast<TForm2*>(window); document && !document->isHidden())
+            documents.append(document);
+    return documents;
+}
+
+void TForm1::OpenCommandLine(const QStringList& parameters) {
+    for (const QString& parameter : parameters)
+        if (!parameter.startsWith(QLatin1Char('-')))
+            CreateDocument(parameter, true);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        // Once the window is up, so that a password prompt appears over it.
+        QTimer::singleShot(0, this, &TForm1::FormShow);
+    }
+}
+
+void TForm1::FormShow() {
+    OpenCommandLine(QCoreApplication::arguments().mid(1));
+}
+
+// Closing the main window ends the program: the other windows close with it,
+// which also ends any wait on a dialog.
+void TForm1::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    for (QWidget* window : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (window->isWindow())
+            window->close();
+    QCoreApplication::quit();
+}
+
+void TForm1::N1Click() {
+    N3->setEnabled(!Documents().isEmpty());
+}
+
+void TForm1::N2Click() {
+    const QString name = QStringLiteral("Новый %1").arg(Documents().size() + 1);
+    CreateDocument(name, false);
+}
+
+void TForm1::N3Click() {
+    TForm2* document = ActiveDocument();
+    if (!document)
+        return;
+    Save->selectFile(lastSavedName_);
+    if (!Save->exec() || Save->selectedFiles().isEmpty())
+        return;
+    lastSavedName_ = Save->selectedFiles().first();
+    SaveTest(document->Test, LocalPath(lastSavedName_));
+    document->setWindowTitle(lastSavedName_);
+}
+
+void TForm1::N4Click() {
+    if (Open->exec() && !Open->selectedFiles().isEmpty())
+        CreateDocument(Open->selectedFiles().first(), true);
+}
+
+void TForm1::N6Click() {
+    close();
+}
+
+void TForm1::N9Click() {
+    MdiArea->cascadeSubWindows();
+}
+
+void TForm1::N11Click() {
+    MdiArea->tileSubWindows();
+}
+
+// Below the separator: one item per document window; choosing one activates it.
+void TForm1::ListWindows() {
+    const QList<QAction*> items = OKHA->actions();
+    for (qsizetype i = items.indexOf(N10) + 1; i < items.size(); ++i)
+        delete items[i];
+    TForm2* active = ActiveDocument();
+    for (TForm2* document : Documents()) {
+        QAction* item = OKHA->addAction(document->windowTitle());
+        item->setCheckable(true);
+        item->setChecked(document == active);
+        QPointer<TForm2> target = document;
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                MdiArea->setActiveSubWindow(target);
+        });
+    }
+}

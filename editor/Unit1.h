@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QFileDialog;
+class QMdiArea;
+class QMenu;
+class TForm2;
+
+// The main window: a frame holding one document window per open test.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // A new document window titled `name`; with `fromFile`, the test at path
+    // `name` is loaded into it (asking for its edit password), and the window
+    // is closed again when the test is refused. Null when it was closed.
+    TForm2* CreateDocument(const QString& name, bool fromFile);
+    // The document window the frame reports as active; null when none is open.
+    TForm2* ActiveDocument() const;
+    QList<TForm2*> Documents() const;
+
+    // Opens, in order, every parameter that is not a switch (a switch begins with "-").
+    void OpenCommandLine(const QStringList& parameters);
+
+    QMdiArea* MdiArea;
+    QMenu* N1;
+    QAction* N2;
+    QAction* N3;
+    QAction* N4;
+    QAction* N5;
+    QAction* N6;
+    QMenu* N7;
+    QAction* N8;
+    QMenu* OKHA;
+    QAction* N9;
+    QAction* N11;
+    QAction* N10;
+    QFileDialog* Open;
+    QFileDialog* Save;
+
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N6Click();
+    void N9Click();
+    void N11Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenu();
+    void CreateFileDialogs();
+    void FormShow();
+    void ListWindows();
+
+    bool shown_ = false;
+    QString lastSavedName_;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,152 @@
+#include "Unit2.h"
+
+#include "StringGrid.h"
+#include "Unit3.h"
+#include "Win1251.h"
+
+#include <QMenu>
+
+namespace {
+
+constexpr int KindColumn = 1;
+constexpr int TextColumn = 2;
+constexpr int AnswerCountColumn = 3;
+
+QString KindMark(std::uint8_t kind) {
+    switch (kind) {
+    case OneChoice:
+        return QStringLiteral("1");
+    case SeveralChoices:
+        return QStringLiteral("*");
+    case TypedAnswer:
+        return QStringLiteral("?");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent) : QMdiSubWindow(parent) {
+    setObjectName(QStringLiteral("Form2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    SG = new StringGrid(4, this);
+    SG->setObjectName(QStringLiteral("SG"));
+    SG->SetColWidth(0, 7);
+    SG->SetColWidth(KindColumn, 67);
+    SG->SetColWidth(TextColumn, 275);
+    SG->SetColWidth(AnswerCountColumn, 147);
+    SG->SetDefaultRowHeight(18);
+    SG->SetRangeSelect(true);
+    SG->SetRowCount(2);
+    setWidget(SG);
+    resize(DefaultSize);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N5 = PopupMenu1->addAction(QStringLiteral("Добавить"));
+    N5->setObjectName(QStringLiteral("N5"));
+    N1 = PopupMenu1->addAction(QStringLiteral("Удалить"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->setEnabled(false);
+    N2 = PopupMenu1->addAction(QStringLiteral("Редактировать"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->setEnabled(false);
+    N3 = PopupMenu1->addSeparator();
+    N3->setObjectName(QStringLiteral("N3"));
+    N4 = PopupMenu1->addAction(QStringLiteral("Настройка теста"));
+    N4->setObjectName(QStringLiteral("N4"));
+    SG->SetPopupMenu(PopupMenu1);
+
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm2::PopupMenu1Popup);
+    connect(N5, &QAction::triggered, this, &TForm2::N5Click);
+    connect(N1, &QAction::triggered, this, &TForm2::N1Click);
+    connect(N2, &QAction::triggered, this, &TForm2::N2Click);
+    connect(N4, &QAction::triggered, this, &TForm2::N4Click);
+    connect(SG, &StringGrid::RowMoved, this, &TForm2::SGRowMoved);
+    FormCreate();
+}
+
+void TForm2::FormCreate() {
+    SG->SetCell(KindColumn, 0, QStringLiteral("Тип вопрса"));
+    SG->SetCell(TextColumn, 0, QStringLiteral("Вопрос"));
+    SG->SetCell(AnswerCountColumn, 0, QStringLiteral("Кол-во вариантов ответов"));
+}
+
+void TForm2::FillQuestionGrid() {
+    if (Test.QuestionCount() == 0) {
+        SG->SetRowCount(2);
+        SG->ClearRow(1);
+        return;
+    }
+    SG->SetRowCount(Test.QuestionCount() + 1);
+    for (std::size_t i = 0; i < Test.Questions().size(); ++i) {
+        const TestRec& question = Test.Questions()[i];
+        const int row = int(i) + 1;
+        if (const QString kind = KindMark(question.AnswerKind); !kind.isEmpty())
+            SG->SetCell(KindColumn, row, kind);
+        SG->SetCell(TextColumn, row, toUi(question.Text));
+        SG->SetCell(AnswerCountColumn, row, QString::number(question.Answers.size()));
+    }
+}
+
+void TForm2::StoreQuestion(const TestRec& question) {
+    if (EditIndex == -1)
+        Test.AddQuestion(question);
+    else
+        Test.ReplaceQuestion(std::uint16_t(EditIndex), question);
+    FillQuestionGrid();
+}
+
+int TForm2::SelectedQuestion() const {
+    return SG->SelectionTop() - 1;
+}
+
+void TForm2::PopupMenu1Popup() {
+    const bool hasQuestions = Test.QuestionCount() > 0;
+    N1->setEnabled(hasQuestions);
+    N2->setEnabled(hasQuestions);
+}
+
+void TForm2::N5Click() {
+    EditIndex = -1;
+    Form3->NewQuestion();
+    Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
+}
+
+void TForm2::N2Click() {
+    const int index = SelectedQuestion();
+    if (index < 0 || index >= Test.QuestionCount())
+        return;
+    EditIndex = index;
+    Test.GetQuestion(std::uint16_t(index), Form3->EditedQuestion);
+    Form3->ShowEditedQuestion();
+    Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
+}
+
+// Removing a question also empties the protocol, whose entries name
+// questions by their place.
+void TForm2::N1Click() {
+    const int index = SelectedQuestion();
+    if (index < 0 || Test.QuestionCount() == 0)
+        return;
+    Test.DeleteQuestion(std::uint16_t(index));
+    Test.ClearProtocol();
+    FillQuestionGrid();
+}
+
+void TForm2::N4Click() {}
+
+void TForm2::SGRowMoved(int from, int to) {
+    if (from > Test.QuestionCount() || to > Test.QuestionCount()) {
+        FillQuestionGrid();
+        return;
+    }
+    Test.MoveQuestion(std::uint16_t(from - 1), std::uint16_t(to - 1));
+    FillQuestionGrid();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "TestModel.h"
+
+#include <QMdiSubWindow>
+
+class QAction;
+class QMenu;
+class StringGrid;
+
+// A document window: one test, its questions listed in a grid.
+class TForm2 : public QMdiSubWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    static constexpr QSize DefaultSize{509, 339};
+
+    // Rewrites the grid from Test.
+    void FillQuestionGrid();
+    // Adds the question (EditIndex -1) or puts it in place of question EditIndex.
+    void StoreQuestion(const TestRec& question);
+
+    CTest Test;
+    // The question the editor was last opened on from this window; -1 for a new one.
+    int EditIndex = 0;
+
+    StringGrid* SG;
+    QMenu* PopupMenu1;
+    QAction* N5;
+    QAction* N1;
+    QAction* N2;
+    QAction* N3;
+    QAction* N4;
+
+    void PopupMenu1Popup();
+    void N5Click();
+    void N2Click();
+    void N1Click();
+    void N4Click();
+    void SGRowMoved(int from, int to);
+
+private:
+    void FormCreate();
+    int SelectedQuestion() const;
+};

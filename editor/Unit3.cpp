@@ -1,0 +1,439 @@
+#include "Unit3.h"
+
+#include "ImageBox.h"
+#include "MessageBox.h"
+#include "PictureFile.h"
+#include "RadioGroup.h"
+#include "StringGrid.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit4.h"
+#include "WaitWhile.h"
+#include "Win1251.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+TForm3* Form3 = nullptr;
+
+namespace {
+
+constexpr int AnswerColumn = 1;
+constexpr int PointsColumn = 2;
+constexpr int CorrectColumn = 3;
+
+constexpr int EnterKey = 13;
+constexpr int DeleteKey = 46;
+
+const char* const NumberingItems[] = {
+    "(Без нумерования)",
+    "1, 2, 3, ...",
+    "А, Б, В, ...",
+    "а, б, в, ...",
+    "A, B, C, ...",
+    "a, b, c, ...",
+    "I, II, III, ...",
+    "i, ii, iii, ...",
+    "·",
+    "-",
+    "*",
+    "•",
+    "¤",
+};
+
+const char* const AnswerKindItems[] = {
+    "можно выбрать только 1 ответ",
+    "можно выбрать несколько ответов",
+    "нужно ввысти ответ",
+};
+
+// A chosen item as a field value; with nothing chosen the field keeps its value.
+void TakeChoice(const QComboBox* box, std::uint8_t& field) {
+    if (box->currentIndex() >= 0)
+        field = std::uint8_t(box->currentIndex());
+}
+
+PictureRef NewPicture(const Bitmap& picture) {
+    return std::make_shared<Bitmap>(picture);
+}
+
+} // namespace
+
+Bitmap PlaceholderPicture() {
+    constexpr std::uint32_t Side = 20;
+    constexpr std::uint32_t White = 0xFFFFFF;
+    constexpr std::uint32_t DarkRed = 0x000080; // red in the low byte
+    Bitmap picture(Side, Side, Pixel24Bit, White);
+    for (std::uint32_t i = 0; i < Side; ++i) {
+        picture.SetPixel(i, i, DarkRed);
+        picture.SetPixel(Side - 1 - i, i, DarkRed);
+    }
+    return picture;
+}
+
+void WaitAnswerDialog() {
+    WaitWhile([] {
+        if (!OKDlg->IsOpen)
+            return false;
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active != OKDlg)
+            OKDlg->activateWindow();
+        return true;
+    });
+}
+
+TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QString());
+    resize(446, 504);
+    move(309, 142);
+    CreateControls();
+    FormCreate();
+}
+
+void TForm3::CreateControls() {
+    Img1 = new ImageBox(ImageBox::Fit::Stretch, this);
+    Img1->setObjectName(QStringLiteral("Img1"));
+    Img1->setGeometry(10, 10, 131, 131);
+    Img1->hide();
+
+    Img2 = new ImageBox(ImageBox::Fit::Stretch, this);
+    Img2->setObjectName(QStringLiteral("Img2"));
+    Img2->setGeometry(150, 10, 141, 131);
+    Img2->hide();
+
+    RG = new RadioGroup(QStringLiteral("Картинки"),
+                        {QStringLiteral("Без картинок"), QStringLiteral("1 картинка"),
+                         QStringLiteral("2 картинки")},
+                        this);
+    RG->setObjectName(QStringLiteral("RG"));
+    RG->setGeometry(300, 10, 131, 131);
+    RG->SetItemIndex(0);
+
+    Label1 = new QLabel(QStringLiteral("Вопрос:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(10, 140);
+    Label1->adjustSize();
+
+    Img = new ImageBox(ImageBox::Fit::Stretch, this);
+    Img->setObjectName(QStringLiteral("Img"));
+    Img->setGeometry(390, 140, 21, 21);
+    Img->SetPicture(PlaceholderPicture());
+    Img->hide();
+
+    M = new QPlainTextEdit(this);
+    M->setObjectName(QStringLiteral("M"));
+    M->setGeometry(10, 160, 425, 71);
+    M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    CB1 = new QComboBox(this);
+    CB1->setObjectName(QStringLiteral("CB1"));
+    CB1->setGeometry(10, 240, 191, 21);
+    for (const char* item : NumberingItems)
+        CB1->addItem(QString::fromUtf8(item));
+
+    CB2 = new QComboBox(this);
+    CB2->setObjectName(QStringLiteral("CB2"));
+    CB2->setGeometry(210, 240, 221, 21);
+    for (const char* item : AnswerKindItems)
+        CB2->addItem(QString::fromUtf8(item));
+
+    SG = new StringGrid(4, this);
+    SG->setObjectName(QStringLiteral("SG"));
+    SG->setGeometry(10, 262, 421, 171);
+    SG->SetColWidth(0, 8);
+    SG->SetColWidth(AnswerColumn, 305);
+    SG->SetColWidth(PointsColumn, 52);
+    SG->SetColWidth(CorrectColumn, 47);
+    SG->SetDefaultRowHeight(18);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("Добавить"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N3 = PopupMenu1->addAction(QStringLiteral("Изменить"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N2 = PopupMenu1->addAction(QStringLiteral("Удалить"));
+    N2->setObjectName(QStringLiteral("N2"));
+    SG->SetPopupMenu(PopupMenu1);
+
+    Button1 = new QPushButton(QStringLiteral("Просмотр"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(10, 440, 75, 25);
+    Button2 = new QPushButton(QStringLiteral("OK"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(100, 440, 75, 25);
+    Button3 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setGeometry(190, 440, 75, 25);
+
+    OpenP = new QFileDialog(this, QString(), QString(),
+                            QStringLiteral("Картинки (*.jpg *.jpeg *.ico *.emf *.wmf *.bmp *.png);;"
+                                           "Все файлы (*)"));
+    OpenP->setObjectName(QStringLiteral("OpenP"));
+    OpenP->setFileMode(QFileDialog::ExistingFile);
+
+    connect(RG, &RadioGroup::clicked, this, &TForm3::RGClick);
+    connect(Img1, &ImageBox::clicked, this, [this] { Img1Click(Img1); });
+    connect(Img2, &ImageBox::clicked, this, [this] { Img1Click(Img2); });
+    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+    connect(N1, &QAction::triggered, this, &TForm3::N1Click);
+    connect(N3, &QAction::triggered, this, &TForm3::N3Click);
+    connect(N2, &QAction::triggered, this, &TForm3::N2Click);
+    connect(SG, &StringGrid::DblClick, this, &TForm3::SGDblClick);
+    connect(SG, &StringGrid::SelectCell, this, &TForm3::SGSelectCell);
+    connect(SG, &StringGrid::KeyDown, this, &TForm3::SGKeyDown);
+    connect(SG, &StringGrid::RowMoved, this, &TForm3::SGRowMoved);
+}
+
+void TForm3::FormCreate() {
+    SG->SetCell(AnswerColumn, 0, QStringLiteral("Ответ"));
+    SG->SetCell(PointsColumn, 0, QStringLiteral("Баллы"));
+    SG->SetCell(CorrectColumn, 0, QStringLiteral("Правильный"));
+}
+
+void TForm3::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    M->resize(std::max(50, width() - 21), M->height()); // the memo follows the window's width
+}
+
+void TForm3::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    StopAnswerDialog();
+}
+
+void TForm3::NewQuestion() {
+    EditedQuestion = TestRec{};
+    EditedQuestion.Picture1 = NewPicture(Img->Picture());
+    EditedQuestion.Picture2 = NewPicture(Img->Picture());
+    ShowEditedQuestion();
+}
+
+void TForm3::ShowEditedQuestion() {
+    StopAnswerDialog();
+    ++loads_;
+    DblClicked = false;
+    LastCol = -1;
+    LastRow = -1;
+    const TestRec& question = EditedQuestion;
+    Img1->SetPicture(question.Picture1 ? *question.Picture1 : Img->Picture());
+    Img2->SetPicture(question.Picture2 ? *question.Picture2 : Img->Picture());
+    CB2->setCurrentIndex(question.AnswerKind < CB2->count() ? question.AnswerKind : -1);
+    CB1->setCurrentIndex(question.Numbering < CB1->count() ? question.Numbering : -1);
+    RG->SetItemIndex(question.PictureCount);
+    M->setPlainText(toUi(question.Text));
+    ShowPictureBoxes();
+    SG->SetRowCount(NewAnswerRow() + 1);
+    FillAnswerGrid();
+}
+
+void TForm3::FillAnswerGrid() {
+    const std::vector<OTBRec>& answers = EditedQuestion.Answers;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const int row = int(i) + 1;
+        SG->SetCell(AnswerColumn, row, toUi(answers[i].Text));
+        SG->SetCell(PointsColumn, row, QString::number(answers[i].Points));
+        SG->SetCell(CorrectColumn, row,
+                    answers[i].Correct ? QStringLiteral("V") : QStringLiteral("X"));
+    }
+    SG->ClearRow(NewAnswerRow());
+}
+
+void TForm3::ShowPictureBoxes() {
+    Img1->setVisible(RG->ItemIndex() == 1 || RG->ItemIndex() == 2);
+    Img2->setVisible(RG->ItemIndex() == 2);
+}
+
+void TForm3::RGClick() {
+    ShowPictureBoxes();
+}
+
+void TForm3::Img1Click(ImageBox* box) {
+    if (!OpenP->exec() || OpenP->selectedFiles().isEmpty())
+        return;
+    const QString fileName = OpenP->selectedFiles().first();
+    const PictureKind kind = PictureKindOf(fileName.toStdString());
+    if (kind == PictureKind::None)
+        return;
+    // The box is disabled while an icon is drawn, whatever way the drawing ends.
+    const bool icon = kind == PictureKind::Icon;
+    box->setEnabled(!icon);
+    const std::unique_ptr<ImageBox, void (*)(ImageBox*)> enableAgain(
+        box, [](ImageBox* target) { target->setEnabled(true); });
+    box->SetPicture(LoadPictureFile(fileName.toStdString(), kind));
+}
+
+void TForm3::Button1Click() {}
+
+void TForm3::Button2Click() {
+    TForm2* document = Form1->ActiveDocument();
+    if (!document) {
+        ShowMessage(QStringLiteral("Нет открытого теста"), this);
+        return;
+    }
+    StopAnswerDialog();
+    // A shown picture goes into a new picture object, so that nothing already
+    // stored (in this test or another one) is drawn over.
+    if (!Img1->isHidden())
+        EditedQuestion.Picture1 = NewPicture(Img1->Picture());
+    if (!Img2->isHidden())
+        EditedQuestion.Picture2 = NewPicture(Img2->Picture());
+    TakeChoice(CB1, EditedQuestion.Numbering);
+    TakeChoice(CB2, EditedQuestion.AnswerKind);
+    if (RG->ItemIndex() >= 0)
+        EditedQuestion.PictureCount = std::uint8_t(RG->ItemIndex());
+    EditedQuestion.Text = fromUi(M->toPlainText());
+    document->StoreQuestion(EditedQuestion);
+    document->Test.ClearProtocol();
+    close();
+}
+
+void TForm3::Button3Click() {
+    close();
+}
+
+void TForm3::N1Click() {
+    AddAnswer();
+}
+
+// On the new-answer row there is nothing to change: it adds, as Enter does.
+void TForm3::N3Click() {
+    if (SG->Row() == NewAnswerRow())
+        AddAnswer();
+    else
+        ChangeAnswer(SG->Row());
+}
+
+void TForm3::N2Click() {
+    DeleteAnswer(SG->Row());
+}
+
+void TForm3::SGDblClick() {
+    DblClicked = true;
+}
+
+void TForm3::SGSelectCell(int col, int row, bool& canSelect) {
+    canSelect = !OKDlg->IsOpen;
+    if (!canSelect)
+        return;
+    if (DblClicked && col == LastCol && row == LastRow) {
+        if (row == NewAnswerRow())
+            AddAnswer();
+        else if (col == CorrectColumn)
+            ToggleCorrect(row);
+        else
+            ChangeAnswer(row);
+        DblClicked = false;
+        LastCol = -1;
+        LastRow = -1;
+    } else {
+        LastCol = col;
+        LastRow = row;
+    }
+}
+
+void TForm3::SGKeyDown(int key) {
+    if (key == EnterKey) {
+        if (SG->Row() == NewAnswerRow())
+            AddAnswer();
+        else
+            ChangeAnswer(SG->Row());
+    } else if (key == DeleteKey) {
+        DeleteAnswer(SG->Row());
+    }
+    setWindowTitle(QString::number(key));
+}
+
+void TForm3::SGRowMoved(int from, int to) {
+    std::vector<OTBRec>& answers = EditedQuestion.Answers;
+    const bool involvesNewRow = from == NewAnswerRow() || to == NewAnswerRow();
+    if (involvesNewRow && answers.size() >= MaxAnswerOptions) {
+        FillAnswerGrid(); // the answers stay; the grid shows them as they are
+        return;
+    }
+    if (involvesNewRow) {
+        answers.push_back(OTBRec{});
+        SG->SetRowCount(SG->RowCount() + 1);
+    }
+    const auto first = answers.begin();
+    if (from < to)
+        std::rotate(first + (from - 1), first + from, first + to);
+    else
+        std::rotate(first + (to - 1), first + (from - 1), first + from);
+    FillAnswerGrid();
+}
+
+void TForm3::AddAnswer() {
+    if (OKDlg->IsOpen || EditedQuestion.Answers.size() >= MaxAnswerOptions)
+        return;
+    OKDlg->show();
+    OKDlg->ResetAnswer();
+    const unsigned load = loads_;
+    WaitForAnswer();
+    if (OKDlg->Accepted && load == loads_) {
+        EditedQuestion.Answers.push_back(OKDlg->Answer);
+        SG->SetRowCount(SG->RowCount() + 1);
+    }
+    FillAnswerGrid();
+}
+
+void TForm3::ChangeAnswer(int row) {
+    const std::size_t index = std::size_t(row - 1);
+    if (OKDlg->IsOpen || row < 1 || index >= EditedQuestion.Answers.size())
+        return;
+    OKDlg->Answer = EditedQuestion.Answers[index];
+    OKDlg->show();
+    const unsigned load = loads_;
+    WaitForAnswer();
+    if (OKDlg->Accepted && load == loads_ && index < EditedQuestion.Answers.size())
+        EditedQuestion.Answers[index] = OKDlg->Answer;
+    FillAnswerGrid();
+}
+
+// The answers keep their places while one of them is in the dialog.
+void TForm3::WaitForAnswer() {
+    SG->SetRowMoving(false);
+    WaitAnswerDialog();
+    SG->SetRowMoving(true);
+}
+
+void TForm3::DeleteAnswer(int row) {
+    const std::size_t index = std::size_t(row - 1);
+    if (OKDlg->IsOpen || row < 1 || index >= EditedQuestion.Answers.size())
+        return;
+    const unsigned load = loads_;
+    if (!ConfirmYesNo(QStringLiteral("Вы уверены что хотите удалить выделенный ответ?"), this) ||
+        load != loads_ || index >= EditedQuestion.Answers.size())
+        return;
+    EditedQuestion.Answers.erase(EditedQuestion.Answers.begin() + std::ptrdiff_t(index));
+    SG->SetRowCount(SG->RowCount() - 1);
+    SG->ClearRow(SG->RowCount() - 1);
+    FillAnswerGrid();
+}
+
+void TForm3::ToggleCorrect(int row) {
+    const std::size_t index = std::size_t(row - 1);
+    if (index >= EditedQuestion.Answers.size())
+        return;
+    EditedQuestion.Answers[index].Correct = !EditedQuestion.Answers[index].Correct;
+    FillAnswerGrid();
+}
+
+// The answer being edited belongs to the question shown: loading another one,
+// or leaving the editor, cancels it.
+void TForm3::StopAnswerDialog() {
+    if (OKDlg && OKDlg->IsOpen)
+        OKDlg->reject();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "TestModel.h"
+
+#include <QWidget>
+
+class ImageBox;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class RadioGroup;
+class StringGrid;
+
+// The question editor: one question's text, pictures, numbering style, kind
+// of answer and answer options, on a working copy that "OK" hands to the
+// active document window.
+class TForm3 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+
+    // Starts a new question: no text, no answers, placeholder pictures.
+    void NewQuestion();
+    // Loads the working copy into the controls.
+    void ShowEditedQuestion();
+    void FillAnswerGrid();
+
+    TestRec EditedQuestion;
+    int LastCol = -1;
+    int LastRow = -1;
+    bool DblClicked = false;
+
+    ImageBox* Img1;
+    ImageBox* Img2;
+    RadioGroup* RG;
+    QLabel* Label1;
+    ImageBox* Img;
+    QPlainTextEdit* M;
+    QComboBox* CB1;
+    QComboBox* CB2;
+    StringGrid* SG;
+    QMenu* PopupMenu1;
+    QAction* N1;
+    QAction* N3;
+    QAction* N2;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QFileDialog* OpenP;
+
+    void RGClick();
+    void Img1Click(ImageBox* box);
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void N1Click();
+    void N3Click();
+    void N2Click();
+    void SGDblClick();
+    void SGSelectCell(int col, int row, bool& canSelect);
+    void SGKeyDown(int key);
+    void SGRowMoved(int from, int to);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void CreateControls();
+    void ShowPictureBoxes();
+    int NewAnswerRow() const { return int(EditedQuestion.Answers.size()) + 1; }
+    void AddAnswer();
+    void WaitForAnswer();
+    void ChangeAnswer(int row);
+    void DeleteAnswer(int row);
+    void ToggleCorrect(int row);
+    void StopAnswerDialog();
+
+    // Counts the loads of the working copy, so that an answer dialog that
+    // closes after another question was loaded is not applied to it.
+    unsigned loads_ = 0;
+};
+
+extern TForm3* Form3;
+
+// Waits, handling the program's events, while the answer dialog is open; the
+// dialog takes the activation back from any other window of the program.
+void WaitAnswerDialog();
+
+// The 20 x 20 picture shown for a missing one: a dark red cross on white.
+Bitmap PlaceholderPicture();

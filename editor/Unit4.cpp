@@ -1,0 +1,101 @@
+#include "Unit4.h"
+
+#include "SpinEdit.h"
+#include "Win1251.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TOKDlg* OKDlg = nullptr;
+
+TOKDlg::TOKDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("OKDlg"));
+    setWindowTitle(QStringLiteral("Dialog"));
+    setModal(false);
+    setFixedSize(313, 214);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 297, 161);
+
+    M = new QPlainTextEdit(this);
+    M->setObjectName(QStringLiteral("M"));
+    M->setGeometry(20, 20, 271, 111);
+    M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    M->setTabChangesFocus(true);
+
+    SE = new SpinEdit(this);
+    SE->setObjectName(QStringLiteral("SE"));
+    SE->setGeometry(20, 140, 121, 22);
+    SE->setRange(0, 127);
+    SE->setValue(0);
+
+    CB = new QCheckBox(QStringLiteral("Правильный ответ"), this);
+    CB->setObjectName(QStringLiteral("CB"));
+    CB->setGeometry(150, 140, 141, 17);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(79, 180, 75, 25);
+    OKBtn->setDefault(true);
+
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(159, 180, 75, 25);
+    CancelBtn->setAutoDefault(false);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TOKDlg::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TOKDlg::CancelBtnClick);
+}
+
+void TOKDlg::ResetAnswer() {
+    M->clear();
+    SE->setValue(0);
+    CB->setChecked(false);
+    Answer = OTBRec{};
+}
+
+void TOKDlg::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TOKDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TOKDlg::FormShow() {
+    if (IsOpen)
+        return;
+    IsOpen = true;
+    Accepted = false;
+    M->setPlainText(toUi(Answer.Text));
+    SE->setValue(Answer.Points);
+    CB->setChecked(Answer.Correct);
+    M->setFocus();
+}
+
+void TOKDlg::FormClose() {
+    IsOpen = false;
+}
+
+void TOKDlg::OKBtnClick() {
+    SE->interpretText(); // a number typed out of range comes back into it
+    Accepted = true;
+    Answer.Text = fromUi(M->toPlainText());
+    Answer.Points = std::uint8_t(SE->value());
+    Answer.Correct = CB->isChecked();
+    accept();
+}
+
+void TOKDlg::CancelBtnClick() {
+    reject();
+}

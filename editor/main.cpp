@@ -1,0 +1,10 @@
+#include "Application.h"
+#include "EditorWindows.h"
+#include "Unit1.h"
+
+int main(int argc, char* argv[]) {
+    Application application(argc, argv, QStringLiteral("Редактор тестов"));
+    const EditorWindows windows;
+    Form1->show();
+    return application.exec();
+}
