@@ -2,6 +2,7 @@
 // number of bytes raw, in the same run; opening a test of 10 000 questions;
 // and the peak memory of a load against the file's size.
 
+#include "CollectedLines.h"
 #include "GradeSession.h"
 #include "TestFile.h"
 
@@ -129,13 +130,6 @@ void LoadTest_TenThousandQuestions(benchmark::State& state) {
     }
 }
 
-class DiscardedLines : public ResultOutput {
-public:
-    void Clear() override {}
-    void AddLine(const std::string&) override {}
-    void Show() override {}
-};
-
 // An entry of 10 000 answers of every kind, graded under the percentage formula.
 void GradeSession_LargeEntry(benchmark::State& state) {
     CTest test = ManyQuestions();
@@ -154,7 +148,7 @@ void GradeSession_LargeEntry(benchmark::State& state) {
         entry.Answers.push_back(answer);
     }
     test.Options.AskCount = test.QuestionCount();
-    DiscardedLines output;
+    CollectedLines output;
     for (auto _ : state)
         GradeSession(test, entry, output);
 }

@@ -1,20 +1,13 @@
 // Any formula text is checked and, against a small fixed test and an entry
 // shaped by the input, graded without fault and in bounded time.
 
+#include "CollectedLines.h"
 #include "FormulaCheck.h"
 #include "GradeSession.h"
 
 #include <cstdlib>
 
 namespace {
-
-class CollectedLines : public ResultOutput {
-public:
-    void Clear() override { lines.clear(); }
-    void AddLine(const std::string& line) override { lines.push_back(line); }
-    void Show() override {}
-    std::vector<std::string> lines;
-};
 
 CTest SmallTest() {
     CTest test;

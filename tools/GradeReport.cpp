@@ -1,22 +1,9 @@
 #include "GradeReport.h"
 
+#include "CollectedLines.h"
 #include "GradeSession.h"
 #include "JsonWriter.h"
 #include "TextForm.h"
-
-namespace {
-
-// The result window, as lines.
-class CollectedLines : public ResultOutput {
-public:
-    void Clear() override { lines.clear(); }
-    void AddLine(const std::string& line) override { lines.push_back(line); }
-    void Show() override {}
-
-    std::vector<std::string> lines;
-};
-
-} // namespace
 
 GradeReport GradeEntry(const CTest& test, const PlpRec& entry) {
     PlpRec graded = entry;
