@@ -2,6 +2,8 @@
 
 #include "Win1251.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
@@ -10,6 +12,22 @@
 QColor ToQColor(std::int32_t colour) {
     const auto value = std::uint32_t(colour);
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+std::int32_t ToModelColour(const QColor& colour) {
+    return std::int32_t(std::uint32_t(colour.red()) | (std::uint32_t(colour.green()) << 8) |
+                        (std::uint32_t(colour.blue()) << 16));
+}
+
+ShrRec ToFontRecord(const QFont& font, const QColor& colour) {
+    ShrRec record;
+    record.Size = std::uint8_t(std::clamp(font.pointSize(), 0, 255));
+    record.Color = ToModelColour(colour);
+    record.Name = ToCp1251(font.family());
+    record.Style = std::uint8_t((font.bold() ? StyleBold : 0) | (font.italic() ? StyleItalic : 0) |
+                                (font.underline() ? StyleUnderline : 0) |
+                                (font.strikeOut() ? StyleStrikeOut : 0));
+    return record;
 }
 
 QString AvailableFamily(const QString& family) {

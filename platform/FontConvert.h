@@ -17,5 +17,11 @@ QString AvailableFamily(const QString& family);
 // desktop's default; size and style still apply. Size 0 keeps the default size.
 QFont ToQFont(const ShrRec& font);
 
+// A widget colour as a model colour.
+std::int32_t ToModelColour(const QColor& colour);
+
+// A font and colour as a test's font: size in points (one byte), style and face.
+ShrRec ToFontRecord(const QFont& font, const QColor& colour);
+
 // Font and text colour of a widget that shows a test's text.
 void ApplyTestFont(QWidget& widget, const ShrRec& font);
