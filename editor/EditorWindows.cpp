@@ -4,10 +4,14 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
 
 EditorWindows::EditorWindows() {
     Form1 = new TForm1;
     OKDlg = new TOKDlg(Form1);
+    Form5 = new TForm5(Form1);
+    Form6 = new TForm6(Form1);
     PasswordDlg = new TPasswordDlg(Form1);
     Form3 = new TForm3(Form1);
 }
@@ -16,6 +20,8 @@ EditorWindows::~EditorWindows() {
     delete Form1;
     Form1 = nullptr;
     OKDlg = nullptr;
+    Form5 = nullptr;
+    Form6 = nullptr;
     PasswordDlg = nullptr;
     Form3 = nullptr;
 }

@@ -1,9 +1,12 @@
 #include "Unit2.h"
 
+#include "SpinEdit.h"
 #include "StringGrid.h"
 #include "Unit3.h"
+#include "Unit6.h"
 #include "Win1251.h"
 
+#include <QCloseEvent>
 #include <QMenu>
 
 namespace {
@@ -140,7 +143,20 @@ void TForm2::N1Click() {
     FillQuestionGrid();
 }
 
-void TForm2::N4Click() {}
+// With no questions the bound is 0, not what another test left there.
+void TForm2::N4Click() {
+    Form6->SE2->setRange(0, Test.QuestionCount());
+    Form6->Edit(this);
+    Form6->show();
+    Form6->raise();
+    Form6->activateWindow();
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted() && Form6)
+        Form6->Detach(this);
+}
 
 void TForm2::SGRowMoved(int from, int to) {
     if (from > Test.QuestionCount() || to > Test.QuestionCount()) {

@@ -41,6 +41,9 @@ public:
     void N4Click();
     void SGRowMoved(int from, int to);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void FormCreate();
     int SelectedQuestion() const;

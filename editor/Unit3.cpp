@@ -8,6 +8,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "WaitWhile.h"
 #include "Win1251.h"
 
@@ -275,7 +276,18 @@ void TForm3::Img1Click(ImageBox* box) {
     box->SetPicture(LoadPictureFile(fileName.toStdString(), kind));
 }
 
-void TForm3::Button1Click() {}
+void TForm3::Button1Click() {
+    PreviewQuestion question;
+    question.Answers = EditedQuestion.Answers;
+    question.AnswerKind = CB2->currentIndex();
+    question.Numbering = CB1->currentIndex();
+    question.PictureCount = RG->ItemIndex();
+    question.Picture1 = Img1->Picture();
+    question.Picture2 = Img2->Picture();
+    question.Text = M->toPlainText();
+    const TForm2* document = Form1->ActiveDocument();
+    Form5->BuildPreview(question, document ? &document->Test.Options : nullptr);
+}
 
 void TForm3::Button2Click() {
     TForm2* document = Form1->ActiveDocument();

@@ -1,0 +1,151 @@
+#include "Unit5.h"
+
+#include "ChoiceButtons.h"
+#include "FontConvert.h"
+#include "ImageBox.h"
+#include "Numbering.h"
+#include "Win1251.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+TForm5* Form5 = nullptr;
+
+namespace {
+
+constexpr int PicturePanelHeight = 240;
+constexpr int SecondPictureWidth = 434;
+constexpr int AnswerHeight = 30;
+
+} // namespace
+
+TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QString());
+    setFixedSize(862, 460);
+    move(241, 325);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel1->setGeometry(0, 0, 862, 291);
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel2->hide();
+    I1 = new ImageBox(ImageBox::Fit::Centre, Panel2);
+    I1->setObjectName(QStringLiteral("I1"));
+    I2 = new ImageBox(ImageBox::Fit::Centre, Panel2);
+    I2->setObjectName(QStringLiteral("I2"));
+    I2->hide();
+    Label1 = new QLabel(Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setTextFormat(Qt::PlainText);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setGeometry(0, 290, 861, 131);
+    ScrollBox1->setWidget(new QWidget);
+    ScrollBox1->setWidgetResizable(false);
+
+    Button2 = new QPushButton(QStringLiteral("Закрыть"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(10, 430, 845, 25);
+    connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    LayOutQuestionArea();
+}
+
+void TForm5::BuildPreview(const PreviewQuestion& question, const OptRec* options) {
+    if (question.Answers.empty())
+        return;
+    FormClose();
+    const OptRec defaults;
+    const OptRec& fonts = options ? *options : defaults;
+    CreateAnswerControls(question, fonts.AnswerFont);
+    Panel2->setVisible(question.PictureCount == 1 || question.PictureCount == 2);
+    I2->setVisible(question.PictureCount == 2);
+    I1->SetPicture(question.Picture1);
+    I2->SetPicture(question.Picture2);
+    Label1->setText(question.Text);
+    ApplyTestFont(*Label1, fonts.QuestionFont);
+    LayOutQuestionArea();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm5::CreateAnswerControls(const PreviewQuestion& question, const ShrRec& font) {
+    QWidget* box = ScrollBox1->widget();
+    const int width = ScrollBox1->width() - 16;
+    const auto caption = [&](std::size_t i) {
+        return PlainCaption(toUi(NumberPrefix(std::uint16_t(i + 1), question.Numbering) +
+                                 question.Answers[i].Text));
+    };
+    QWidget* last = nullptr;
+    for (std::size_t i = 0; i < question.Answers.size(); ++i) {
+        QAbstractButton* button = nullptr;
+        if (question.AnswerKind == OneChoice)
+            button = RadioButtons.emplace_back(new WrappingRadioButton(caption(i), box));
+        else if (question.AnswerKind == SeveralChoices)
+            button = CheckBoxes.emplace_back(new WrappingCheckBox(caption(i), box));
+        else
+            break;
+        button->setGeometry(4, int(i) * AnswerHeight + 4, width, AnswerHeight);
+        last = button;
+    }
+    if (question.AnswerKind == TypedAnswer) {
+        AnswerEdit = new QLineEdit(box);
+        AnswerEdit->setGeometry(8, 8, width, 20);
+        last = AnswerEdit;
+    }
+    for (QWidget* control : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        ApplyTestFont(*control, font);
+        control->show();
+    }
+    box->resize(ScrollBox1->width() - 2 * ScrollBox1->frameWidth(),
+                last ? last->geometry().bottom() + 5 : 0);
+}
+
+// Panel2 along the top of Panel1, I2 along its right side; the text below.
+void TForm5::LayOutQuestionArea() {
+    const QRect inner = Panel1->contentsRect();
+    int textTop = inner.top();
+    if (!Panel2->isHidden()) {
+        Panel2->setGeometry(inner.left(), inner.top(), inner.width(), PicturePanelHeight);
+        const QRect pictures = Panel2->contentsRect();
+        const int secondWidth = I2->isHidden() ? 0 : SecondPictureWidth;
+        I2->setGeometry(pictures.right() + 1 - secondWidth, pictures.top(), secondWidth,
+                        pictures.height());
+        I1->setGeometry(pictures.left(), pictures.top(), pictures.width() - secondWidth,
+                        pictures.height());
+        textTop += PicturePanelHeight;
+    }
+    Label1->setGeometry(inner.left() + 2, textTop + 2, inner.width() - 4,
+                        inner.bottom() - textTop - 2);
+}
+
+void TForm5::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    FormClose();
+}
+
+void TForm5::FormClose() {
+    for (QRadioButton* button : RadioButtons)
+        delete button;
+    RadioButtons.clear();
+    for (QCheckBox* box : CheckBoxes)
+        delete box;
+    CheckBoxes.clear();
+    delete AnswerEdit;
+    AnswerEdit = nullptr;
+}
+
+void TForm5::Button2Click() {
+    close();
+}
