@@ -168,13 +168,6 @@ void TForm1::TakeAnswer() {
 
 // Nothing is pending for controls that are gone.
 void TForm1::ClearAnswerControls() {
-    for (QRadioButton* button : RadioButtons)
-        delete button;
-    RadioButtons.clear();
-    for (QCheckBox* box : CheckBoxes)
-        delete box;
-    CheckBoxes.clear();
-    delete AnswerEdit;
-    AnswerEdit = nullptr;
+    DestroyAnswerControls(RadioButtons, CheckBoxes, AnswerEdit);
     AnswerChanged = false;
 }

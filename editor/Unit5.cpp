@@ -136,14 +136,7 @@ void TForm5::closeEvent(QCloseEvent* event) {
 }
 
 void TForm5::FormClose() {
-    for (QRadioButton* button : RadioButtons)
-        delete button;
-    RadioButtons.clear();
-    for (QCheckBox* box : CheckBoxes)
-        delete box;
-    CheckBoxes.clear();
-    delete AnswerEdit;
-    AnswerEdit = nullptr;
+    DestroyAnswerControls(RadioButtons, CheckBoxes, AnswerEdit);
 }
 
 void TForm5::Button2Click() {

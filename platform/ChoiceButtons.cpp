@@ -1,5 +1,6 @@
 #include "ChoiceButtons.h"
 
+#include <QLineEdit>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -51,4 +52,16 @@ bool WrappingCheckBox::hitButton(const QPoint& position) const {
 
 QString PlainCaption(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void DestroyAnswerControls(std::vector<QRadioButton*>& radioButtons,
+                           std::vector<QCheckBox*>& checkBoxes, QLineEdit*& answerEdit) {
+    for (QRadioButton* button : radioButtons)
+        delete button;
+    radioButtons.clear();
+    for (QCheckBox* box : checkBoxes)
+        delete box;
+    checkBoxes.clear();
+    delete answerEdit;
+    answerEdit = nullptr;
 }

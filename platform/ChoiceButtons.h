@@ -1,7 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <QCheckBox>
 #include <QRadioButton>
+
+class QLineEdit;
 
 // Answer options wrap a long text over the height of their row, which Qt's
 // own buttons do not. The whole row takes the click.
@@ -26,3 +30,7 @@ protected:
 
 // A text for these buttons' captions: "&" stands for itself, not for a shortcut.
 QString PlainCaption(QString text);
+
+// Destroys a question's answer controls and leaves none.
+void DestroyAnswerControls(std::vector<QRadioButton*>& radioButtons,
+                           std::vector<QCheckBox*>& checkBoxes, QLineEdit*& answerEdit);
