@@ -10,6 +10,17 @@ bool SamePicture(const PictureRef& a, const PictureRef& b) {
     return a && b && *a == *b;
 }
 
+// Where the question at `index` stands after the one at `from` moved to `to`.
+std::uint16_t MovedIndex(std::uint16_t index, std::uint16_t from, std::uint16_t to) {
+    if (index == from)
+        return to;
+    if (from < to && index > from && index <= to)
+        return std::uint16_t(index - 1);
+    if (to < from && index >= to && index < from)
+        return std::uint16_t(index + 1);
+    return index;
+}
+
 } // namespace
 
 bool TestRec::operator==(const TestRec& other) const {
@@ -53,6 +64,10 @@ void CTest::MoveQuestion(std::uint16_t from, std::uint16_t to) {
         std::rotate(first + from, first + from + 1, first + to + 1);
     else
         std::rotate(first + to, first + from, first + from + 1);
+    // The protocol follows its questions to their new places.
+    for (PlpRec& entry : protocol_)
+        for (AnswerRec& answer : entry.Answers)
+            answer.Question = MovedIndex(answer.Question, from, to);
 }
 
 void CTest::ClearProtocol() {

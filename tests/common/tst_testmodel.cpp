@@ -55,6 +55,21 @@ private slots:
         QCOMPARE(Order(test), order);
     }
 
+    void movingKeepsTheProtocolOnItsQuestions() {
+        CTest test = Lettered("ABCDE");
+        PlpRec entry;
+        for (std::uint16_t i = 0; i < 5; ++i)
+            entry.Answers.push_back(AnswerRec{i, false, {}});
+        test.AddProtocolEntry(entry);
+        test.MoveQuestion(1, 3);
+        test.MoveQuestion(4, 0);
+        PlpRec moved;
+        test.GetProtocolEntry(0, moved);
+        for (std::uint16_t i = 0; i < 5; ++i) // answer i still names letter i
+            QCOMPARE(test.Questions()[moved.Answers[i].Question].Text,
+                     std::string(1, char('A' + i)));
+    }
+
     void deleteQuestion_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("index");
