@@ -99,7 +99,7 @@ private:
     void CreateQuestionArea();
     bool OpenChosenTest(const std::filesystem::path& path);
     void StartSession();
-    void ShowCurrentQuestion();
+    void ShowEntry(std::uint16_t index);
     void FinishSession();
     // The nearest entry after or before `index` whose answer was not taken.
     std::optional<std::uint16_t> OpenEntryAfter(std::uint16_t index) const;

@@ -69,9 +69,7 @@ void TForm1::StartSession() {
     SecondsLeft = Test.Options.Seconds;
     ShowTime();
 
-    Current = 0;
-    ClearAnswerControls();
-    ShowCurrentQuestion();
+    ShowEntry(0);
     UpdateNavigation();
     TestLoaded = true;
 
@@ -85,7 +83,10 @@ void TForm1::StartSession() {
         T1->start();
 }
 
-void TForm1::ShowCurrentQuestion() {
+// Shows the question of the session's entry `index` in place of the one shown.
+void TForm1::ShowEntry(std::uint16_t index) {
+    Current = index;
+    ClearAnswerControls();
     TestRec question;
     Test.GetQuestion(Session.Answers[Current].Question, question);
     ShowQuestion(question);
@@ -108,9 +109,7 @@ std::optional<std::uint16_t> TForm1::OpenEntryBefore(std::uint16_t index) const 
 void TForm1::B1Click() {
     TakeAnswer();
     if (const std::optional<std::uint16_t> next = OpenEntryAfter(Current)) {
-        Current = *next;
-        ClearAnswerControls();
-        ShowCurrentQuestion();
+        ShowEntry(*next);
         if (Test.Options.TimeMode == TimeForEachQuestion) {
             SecondsLeft = Test.Options.Seconds;
             ShowTime();
@@ -121,11 +120,8 @@ void TForm1::B1Click() {
 
 void TForm1::B2Click() {
     TakeAnswer();
-    if (const std::optional<std::uint16_t> previous = OpenEntryBefore(Current)) {
-        Current = *previous;
-        ClearAnswerControls();
-        ShowCurrentQuestion();
-    }
+    if (const std::optional<std::uint16_t> previous = OpenEntryBefore(Current))
+        ShowEntry(*previous);
     UpdateNavigation();
 }
 
