@@ -15,13 +15,7 @@ std::vector<std::uint16_t> QuestionOrder(const CTest& test, Random& random) {
         return order;
     }
     std::vector<bool> chosen(test.QuestionCount(), false);
-    for (std::uint16_t& question : order) {
-        std::uint32_t drawn = 0;
-        do
-            drawn = random.Below(test.QuestionCount());
-        while (chosen[drawn]);
-        chosen[drawn] = true;
-        question = std::uint16_t(drawn);
-    }
+    for (std::uint16_t& question : order)
+        question = std::uint16_t(DrawUntaken(test.QuestionCount(), chosen, random));
     return order;
 }

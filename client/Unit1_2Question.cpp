@@ -6,6 +6,7 @@
 #include "ImageConvert.h"
 #include "NormalizeAnswer.h"
 #include "Numbering.h"
+#include "SessionPlan.h"
 #include "Unit1_2.h"
 #include "Win1251.h"
 
@@ -104,12 +105,7 @@ void TForm1::ShowPictures(const TestRec& question) {
 }
 
 std::uint32_t TForm1::RandomFreeSlot(std::uint32_t optionCount) {
-    std::uint32_t slot = 0;
-    do
-        slot = random_.Below(optionCount);
-    while (takenSlots_.test(slot));
-    takenSlots_.set(slot);
-    return slot;
+    return DrawUntaken(optionCount, takenSlots_, random_);
 }
 
 void TForm1::MarkChanged() {
