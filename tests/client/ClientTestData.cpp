@@ -53,12 +53,16 @@ PlpRec MakeEntry(const CTest& test, const std::string& user) {
     return entry;
 }
 
+CTest FileTest(const std::filesystem::path& path) {
+    CTest test;
+    if (ParseTest(ReadWholeFile(path), test) != ParseResult::Loaded)
+        throw std::runtime_error("the file holds no test");
+    return test;
+}
+
 CTest SaveAndReload(CTest test, const std::filesystem::path& path) {
     SaveTest(test, path);
-    CTest loaded;
-    if (ParseTest(ReadWholeFile(path), loaded) != ParseResult::Loaded)
-        throw std::runtime_error("a saved test does not load");
-    return loaded;
+    return FileTest(path);
 }
 
 std::filesystem::path TestFolder::Path(const char* name) const {

@@ -21,6 +21,9 @@ CTest MakeSampleTest();
 // (or nothing, for a typed answer).
 PlpRec MakeEntry(const CTest& test, const std::string& user);
 
+// The test the file holds now; throws when it holds none.
+CTest FileTest(const std::filesystem::path& path);
+
 // Saves `test` to `path` and returns it as the file now holds it.
 CTest SaveAndReload(CTest test, const std::filesystem::path& path);
 

@@ -4,10 +4,9 @@
 // each through the client's own protocol update. Exit status 0 when every
 // entry was written.
 
-#include "FileIO.h"
+#include "ClientTestData.h"
 #include "ProtocolUpdate.h"
 #include "SessionPlan.h"
-#include "TestFile.h"
 
 #include <cstdio>
 #include <string>
@@ -21,16 +20,11 @@ int main(int argc, char** argv) {
     const std::string user = argv[2];
     const int count = std::stoi(argv[3]);
     try {
-        CTest test;
-        if (ParseTest(ReadWholeFile(path), test) != ParseResult::Loaded)
-            return 3;
+        CTest test = FileTest(path);
         FitAskCount(test);
         for (int i = 0; i < count; ++i) {
-            PlpRec entry;
-            entry.User = user + "#" + std::to_string(i);
+            PlpRec entry = MakeEntry(test, user + "#" + std::to_string(i));
             entry.Points = std::uint16_t(i);
-            for (std::uint16_t q = 0; q < test.Options.AskCount; ++q)
-                entry.Answers.push_back(AnswerRec{q, true, {}});
             if (AddFileProtocolEntry(path, test, entry) != ProtocolUpdate::Written)
                 return 4;
         }

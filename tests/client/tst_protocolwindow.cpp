@@ -1,12 +1,9 @@
 #include "ClientTestData.h"
 #include "ClientWindows.h"
 #include "DialogScript.h"
-#include "FileIO.h"
 #include "Password.h"
-#include "TestFile.h"
 #include "Win1251.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -33,9 +30,7 @@ CTest TestWithEntries(int count) {
 }
 
 std::uint16_t EntriesInFile(const fs::path& path) {
-    CTest test;
-    ParseTest(ReadWholeFile(path), test);
-    return test.ProtocolCount();
+    return FileTest(path).ProtocolCount();
 }
 
 } // namespace

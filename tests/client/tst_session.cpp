@@ -3,7 +3,6 @@
 #include "Cp1251Literal.h"
 #include "DialogScript.h"
 #include "FileIO.h"
-#include "ProtocolUpdate.h"
 #include "TestFile.h"
 #include "Win1251.h"
 
@@ -25,13 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-CTest FileTest(const fs::path& path) {
-    CTest test;
-    if (ParseTest(ReadWholeFile(path), test) != ParseResult::Loaded)
-        throw std::runtime_error("not a test");
-    return test;
-}
 
 std::string TypedText(const AnswerRec& answer) {
     return std::string(answer.Data.begin() + 1, answer.Data.begin() + 1 + answer.Data[0]);
