@@ -29,6 +29,11 @@ bool Bitmap::operator==(const Bitmap& other) const {
            pixelFormat_ == other.pixelFormat_ && std::ranges::equal(Pixels(), other.Pixels());
 }
 
+std::uint8_t StoredPixelFormat(std::uint8_t pixelFormat) {
+    return pixelFormat >= Pixel1Bit && pixelFormat <= Pixel16Bit ? std::uint8_t(Pixel24Bit)
+                                                                 : pixelFormat;
+}
+
 unsigned BytesPerStoredPixel(std::uint8_t pixelFormat) {
     switch (pixelFormat) {
     case Pixel1Bit:

@@ -63,3 +63,7 @@ private:
 
 // Bytes a pixel of this format takes in the test file.
 unsigned BytesPerStoredPixel(std::uint8_t pixelFormat);
+
+// The format the writer stores a picture of this format in: fewer than 24
+// bits a pixel become 24, so that no colour is lost.
+std::uint8_t StoredPixelFormat(std::uint8_t pixelFormat);

@@ -18,11 +18,7 @@ public:
     }
     std::size_t Size() const { return bytes_.size(); }
     // Room for `total` bytes in all, so that a large file is built without moves.
-    void Reserve(std::size_t total) {
-        const std::size_t size = bytes_.size();
-        ResizeLarge(bytes_, total);
-        bytes_.resize(size);
-    }
+    void Reserve(std::size_t total) { ReserveLarge(bytes_, total); }
     std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
     std::vector<std::uint8_t> Take() { return std::move(bytes_); }

@@ -91,7 +91,8 @@ std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
     if (S_ISDIR(info.st_mode))
         ThrowSystemError(path, EISDIR);
     std::vector<std::uint8_t> bytes;
-    ResizeLarge(bytes, std::size_t(info.st_size));
+    ReserveLarge(bytes, std::size_t(info.st_size));
+    bytes.resize(std::size_t(info.st_size));
     bytes.resize(ReadUpTo(file.Get(), bytes.data(), bytes.size(), path));
     if (bytes.size() == std::size_t(info.st_size)) {
         // The file may have grown since fstat.

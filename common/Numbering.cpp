@@ -9,10 +9,6 @@ namespace {
 
 enum CodeTableRow { CapitalLatin = 0, SmallLatin = 1, CapitalCyrillic = 2, SmallCyrillic = 3 };
 
-void AppendRepeated(std::string& text, char c, unsigned times) {
-    text.append(times, c);
-}
-
 } // namespace
 
 std::string LetterNumber(std::uint16_t number, std::string_view letters) {
@@ -28,7 +24,7 @@ std::string LetterNumber(std::uint16_t number, std::string_view letters) {
 std::string RomanNumeral(std::uint16_t number) {
     std::string result;
     unsigned n = number;
-    AppendRepeated(result, 'M', n / 1000);
+    result.append(n / 1000, 'M');
     n %= 1000;
     if (n / 100 == 9) {
         result += "CM";
@@ -41,7 +37,7 @@ std::string RomanNumeral(std::uint16_t number) {
         result += 'D';
         n -= 500;
     }
-    AppendRepeated(result, 'C', n / 100);
+    result.append(n / 100, 'C');
     n %= 100;
     if (n / 10 == 9) {
         result += "XC";
@@ -54,7 +50,7 @@ std::string RomanNumeral(std::uint16_t number) {
         result += 'L';
         n -= 50;
     }
-    AppendRepeated(result, 'X', n / 10);
+    result.append(n / 10, 'X');
     n %= 10;
     if (n == 9) {
         result += "IX";
@@ -67,7 +63,7 @@ std::string RomanNumeral(std::uint16_t number) {
         result += 'V';
         n -= 5;
     }
-    AppendRepeated(result, 'I', n);
+    result.append(n, 'I');
     if (LowerRoman)
         for (char& c : result)
             c = char(c - 'A' + 'a');

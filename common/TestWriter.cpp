@@ -125,8 +125,8 @@ void AppendPixels(std::vector<std::uint8_t>& bytes, std::span<const std::uint32_
             *out++ = std::uint8_t(colour >> (8 * i));
 }
 
-// An upper bound of the file's size: texts take at most two bytes a character
-// (three switch codes and a character code), plus their length fields.
+// An upper bound of the file's size: texts take less than two bytes a character
+// (at most two switch codes and a character code), plus their length fields.
 std::size_t SizeBound(const CTest& test) {
     auto text = [](const std::string& t) { return 2 * std::min(t.size(), MaxCodedLength) + 20; };
     const OptRec& options = test.Options;
@@ -161,14 +161,11 @@ void WriteText(ByteWriter& out, const std::string& text) {
     out.Append(coded);
 }
 
-// Pictures of fewer than 24 bits a pixel are written as 24-bit ones, so that
-// no colour is lost; a missing picture is written as an empty one.
+// A missing picture is written as an empty one.
 void WritePicture(ByteWriter& out, const Bitmap* picture) {
     static const Bitmap empty(0, 0);
     const Bitmap& bitmap = picture ? *picture : empty;
-    std::uint8_t format = bitmap.PixelFormat();
-    if (format >= Pixel1Bit && format <= Pixel16Bit)
-        format = Pixel24Bit;
+    const std::uint8_t format = StoredPixelFormat(bitmap.PixelFormat());
     WriteVarInt(out, bitmap.Width());
     WriteVarInt(out, bitmap.Height());
     out.Put(format);

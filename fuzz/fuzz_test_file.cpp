@@ -37,10 +37,9 @@ CTest AsTheFileKeepsIt(const CTest& test) {
         for (OTBRec& option : question.Answers)
             DropIfBlank(option.Text);
         for (PictureRef& picture : {std::ref(question.Picture1), std::ref(question.Picture2)})
-            if (picture && picture->PixelFormat() >= Pixel1Bit &&
-                picture->PixelFormat() <= Pixel16Bit) {
+            if (picture && StoredPixelFormat(picture->PixelFormat()) != picture->PixelFormat()) {
                 picture = std::make_shared<Bitmap>(*picture);
-                picture->SetPixelFormat(Pixel24Bit);
+                picture->SetPixelFormat(StoredPixelFormat(picture->PixelFormat()));
             }
         kept.AddQuestion(question);
     }
