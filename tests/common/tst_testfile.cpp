@@ -82,6 +82,8 @@ Bitmap Recoded(Bitmap picture, std::uint8_t format) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(ParseResult)
+
 class TestFileTest : public QObject {
     Q_OBJECT
 
@@ -252,20 +254,6 @@ private slots:
         QCOMPARE(AsLoaded(test).Options.AskCount, 0);
     }
 
-    void foreignBytesAreNotATest_data() {
-        QTest::addColumn<Bytes>("bytes");
-        QTest::newRow("empty") << Bytes{};
-        QTest::newRow("two bytes") << Bytes{0x33, 0x24};
-        QTest::newRow("text") << Bytes{'h', 'e', 'l', 'l', 'o', '!', '!', '!'};
-        QTest::newRow("marker of another word") << EncodeText("tess", 1);
-    }
-    void foreignBytesAreNotATest() {
-        QFETCH(Bytes, bytes);
-        CTest test = FullFeatureTest();
-        QCOMPARE(ParseTest(bytes, test), ParseResult::NotATest);
-        QCOMPARE(test, FullFeatureTest());
-    }
-
     void everyCutOfAFileIsRefused() {
         const Bytes file = Serialize(FullFeatureTest());
         for (std::size_t length = 3; length < file.size(); ++length) {
@@ -292,15 +280,23 @@ private slots:
         QVERIFY(damaged > 0);
     }
 
-    void damagedFields_data() {
-        QTest::addColumn<Bytes>("file");
+    // A refusal leaves the test in memory as it was.
+    void refusedBytes_data() {
+        QTest::addColumn<Bytes>("bytes");
+        QTest::addColumn<ParseResult>("result");
+        QTest::newRow("empty") << Bytes{} << ParseResult::NotATest;
+        QTest::newRow("two bytes") << Bytes{0x33, 0x24} << ParseResult::NotATest;
+        QTest::newRow("text") << Bytes{'h', 'e', 'l', 'l', 'o', '!', '!', '!'}
+                              << ParseResult::NotATest;
+        QTest::newRow("marker of another word") << EncodeText("tess", 1) << ParseResult::NotATest;
+
         const Bytes empty = Serialize(CTest{});
         Bytes sizePastEnd = empty;
         sizePastEnd[3] = 200;
-        QTest::newRow("size field past the end") << sizePastEnd;
+        QTest::newRow("size field past the end") << sizePastEnd << ParseResult::Damaged;
         Bytes questionsWithoutData = empty;
         questionsWithoutData.back() = 0x04; // two questions, none there
-        QTest::newRow("count past the end") << questionsWithoutData;
+        QTest::newRow("count past the end") << questionsWithoutData << ParseResult::Damaged;
 
         CTest pictured;
         TestRec question;
@@ -310,12 +306,13 @@ private slots:
         Bytes badFormat = Serialize(pictured);
         // width, height, then the format code, before the three pixel bytes and the option count
         badFormat[badFormat.size() - 5] = 9;
-        QTest::newRow("unknown pixel format") << badFormat;
+        QTest::newRow("unknown pixel format") << badFormat << ParseResult::Damaged;
     }
-    void damagedFields() {
-        QFETCH(Bytes, file);
+    void refusedBytes() {
+        QFETCH(Bytes, bytes);
+        QFETCH(ParseResult, result);
         CTest test = FullFeatureTest();
-        QCOMPARE(ParseTest(file, test), ParseResult::Damaged);
+        QCOMPARE(ParseTest(bytes, test), result);
         QCOMPARE(test, FullFeatureTest());
     }
 
