@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMenu>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -104,13 +103,11 @@ void TForm3::N1Click() {
 
 void TForm3::N2Click() {
     if (!mainWindow_.Test.Options.EditPassword.empty()) {
-        PasswordDlg->E->clear();
-        PasswordDlg->show();
-        if (!PasswordDlg->WaitForAnswer())
+        const std::optional<std::string> typed = PasswordDlg->Ask();
+        if (!typed)
             return;
         // The main window may have opened another test meanwhile.
-        if (!PasswordMatches(ToCp1251(PasswordDlg->E->text()),
-                             mainWindow_.Test.Options.EditPassword)) {
+        if (!PasswordMatches(*typed, mainWindow_.Test.Options.EditPassword)) {
             ShowMessage(QStringLiteral("Пароль введен не верно!!!"), this);
             return;
         }

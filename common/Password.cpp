@@ -1,6 +1,7 @@
 #include "Password.h"
 
 #include "WaitWhile.h"
+#include "Win1251.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -55,6 +56,14 @@ bool TPasswordDlg::WaitForAnswer() {
     Waiting = true;
     WaitWhile([this] { return Waiting; });
     return Accepted;
+}
+
+std::optional<std::string> TPasswordDlg::Ask() {
+    E->clear();
+    show();
+    if (!WaitForAnswer())
+        return std::nullopt;
+    return fromUi(E->text());
 }
 
 // Every way of closing (OK, Cancel, Esc, the close box) comes through here.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <QDialog>
 
 class QCheckBox;
@@ -18,6 +21,10 @@ public:
 
     // True when the prompt was closed with OK.
     bool WaitForAnswer();
+
+    // Empties the box, shows the prompt and waits for it: the typed password
+    // (Windows-1251), or nothing when the prompt was not closed with OK.
+    std::optional<std::string> Ask();
 
     QLabel* Label1;
     QLineEdit* E;

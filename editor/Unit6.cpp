@@ -17,7 +17,6 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -307,12 +306,11 @@ void TForm6::CBox3Click() {
             options->EditPassword.clear();
         return;
     }
-    PasswordDlg->E->clear();
-    PasswordDlg->show();
-    if (!PasswordDlg->WaitForAnswer())
+    const std::optional<std::string> typed = PasswordDlg->Ask();
+    if (!typed)
         return;
     if (OptRec* options = EditedOptions())
-        options->EditPassword = fromUi(PasswordDlg->E->text());
+        options->EditPassword = *typed;
 }
 
 // The dialog is as large as its visible controls.
