@@ -1,5 +1,6 @@
 #include "Password.h"
 
+#include "NamedWidgets.h"
 #include "WaitWhile.h"
 #include "Win1251.h"
 
@@ -23,29 +24,20 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    Label1 = new QLabel(QStringLiteral("Введите пароль"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 9, 81, 13);
+    Label1 = Place(new QLabel(QStringLiteral("Введите пароль"), this), "Label1", 8, 9, 81, 13);
     Label1->adjustSize();
 
-    E = new QLineEdit(this);
-    E->setObjectName(QStringLiteral("E"));
-    E->setGeometry(8, 27, 263, 21);
+    E = Place(new QLineEdit(this), "E", 8, 27, 263, 21);
     E->setEchoMode(QLineEdit::Password);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(110, 49, 75, 25);
+    OKBtn = Place(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 110, 49, 75, 25);
     OKBtn->setDefault(true);
 
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(190, 49, 75, 25);
+    CancelBtn =
+        Place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 190, 49, 75, 25);
     CancelBtn->setAutoDefault(false);
 
-    CB = new QCheckBox(QStringLiteral("Не скрывать"), this);
-    CB->setObjectName(QStringLiteral("CB"));
-    CB->setGeometry(10, 50, 97, 17);
+    CB = Place(new QCheckBox(QStringLiteral("Не скрывать"), this), "CB", 10, 50, 97, 17);
 
     connect(OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);

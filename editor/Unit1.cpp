@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "NamedWidgets.h"
 #include "Password.h"
 #include "QtLoadTestUi.h"
 #include "Unit2.h"
@@ -31,41 +32,28 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Редактор тестов"));
     resize(870, 640);
     move(190, 138);
-    MdiArea = new QMdiArea(this);
-    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea = Named(new QMdiArea(this), "MdiArea");
     setCentralWidget(MdiArea);
     CreateMenu();
     CreateFileDialogs();
 }
 
 void TForm1::CreateMenu() {
-    N1 = menuBar()->addMenu(QStringLiteral("Файл"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = N1->addAction(QStringLiteral("Создать новый"));
-    N2->setObjectName(QStringLiteral("N2"));
-    N3 = N1->addAction(QStringLiteral("Сохранить"));
-    N3->setObjectName(QStringLiteral("N3"));
+    N1 = Named(menuBar()->addMenu(QStringLiteral("Файл")), "N1");
+    N2 = Named(N1->addAction(QStringLiteral("Создать новый")), "N2");
+    N3 = Named(N1->addAction(QStringLiteral("Сохранить")), "N3");
     N3->setEnabled(false);
-    N4 = N1->addAction(QStringLiteral("Открыть"));
-    N4->setObjectName(QStringLiteral("N4"));
-    N5 = N1->addSeparator();
-    N5->setObjectName(QStringLiteral("N5"));
-    N6 = N1->addAction(QStringLiteral("Выход"));
-    N6->setObjectName(QStringLiteral("N6"));
+    N4 = Named(N1->addAction(QStringLiteral("Открыть")), "N4");
+    N5 = Named(N1->addSeparator(), "N5");
+    N6 = Named(N1->addAction(QStringLiteral("Выход")), "N6");
 
-    N7 = menuBar()->addMenu(QStringLiteral("Помощь"));
-    N7->setObjectName(QStringLiteral("N7"));
-    N8 = N7->addAction(QStringLiteral("О программе"));
-    N8->setObjectName(QStringLiteral("N8"));
+    N7 = Named(menuBar()->addMenu(QStringLiteral("Помощь")), "N7");
+    N8 = Named(N7->addAction(QStringLiteral("О программе")), "N8");
 
-    OKHA = menuBar()->addMenu(QStringLiteral("Окна"));
-    OKHA->setObjectName(QStringLiteral("OKHA"));
-    N9 = OKHA->addAction(QStringLiteral("Каскадом"));
-    N9->setObjectName(QStringLiteral("N9"));
-    N11 = OKHA->addAction(QStringLiteral("Мазайкой"));
-    N11->setObjectName(QStringLiteral("N11"));
-    N10 = OKHA->addSeparator();
-    N10->setObjectName(QStringLiteral("N10"));
+    OKHA = Named(menuBar()->addMenu(QStringLiteral("Окна")), "OKHA");
+    N9 = Named(OKHA->addAction(QStringLiteral("Каскадом")), "N9");
+    N11 = Named(OKHA->addAction(QStringLiteral("Мазайкой")), "N11");
+    N10 = Named(OKHA->addSeparator(), "N10");
 
     connect(N1, &QMenu::aboutToShow, this, &TForm1::N1Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
@@ -78,14 +66,12 @@ void TForm1::CreateMenu() {
 }
 
 void TForm1::CreateFileDialogs() {
-    Open = new QFileDialog(this, QString(), QString(), TestFilter);
-    Open->setObjectName(QStringLiteral("Open"));
+    Open = Named(new QFileDialog(this, QString(), QString(), TestFilter), "Open");
     Open->setDefaultSuffix(QStringLiteral("test"));
     Open->setFileMode(QFileDialog::AnyFile);
     Open->setAcceptMode(QFileDialog::AcceptOpen);
 
-    Save = new QFileDialog(this, QString(), QString(), TestFilter);
-    Save->setObjectName(QStringLiteral("Save"));
+    Save = Named(new QFileDialog(this, QString(), QString(), TestFilter), "Save");
     Save->setDefaultSuffix(QStringLiteral("test"));
     Save->setFileMode(QFileDialog::AnyFile);
     Save->setAcceptMode(QFileDialog::AcceptSave);

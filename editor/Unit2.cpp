@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "NamedWidgets.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
 #include "Unit3.h"
@@ -34,8 +35,7 @@ TForm2::TForm2(QWidget* parent) : QMdiSubWindow(parent) {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    SG = new StringGrid(4, this);
-    SG->setObjectName(QStringLiteral("SG"));
+    SG = Named(new StringGrid(4, this), "SG");
     SG->SetColWidth(0, 7);
     SG->SetColWidth(KindColumn, 67);
     SG->SetColWidth(TextColumn, 275);
@@ -46,20 +46,14 @@ TForm2::TForm2(QWidget* parent) : QMdiSubWindow(parent) {
     setWidget(SG);
     resize(DefaultSize);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N5 = PopupMenu1->addAction(QStringLiteral("Добавить"));
-    N5->setObjectName(QStringLiteral("N5"));
-    N1 = PopupMenu1->addAction(QStringLiteral("Удалить"));
-    N1->setObjectName(QStringLiteral("N1"));
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+    N5 = Named(PopupMenu1->addAction(QStringLiteral("Добавить")), "N5");
+    N1 = Named(PopupMenu1->addAction(QStringLiteral("Удалить")), "N1");
     N1->setEnabled(false);
-    N2 = PopupMenu1->addAction(QStringLiteral("Редактировать"));
-    N2->setObjectName(QStringLiteral("N2"));
+    N2 = Named(PopupMenu1->addAction(QStringLiteral("Редактировать")), "N2");
     N2->setEnabled(false);
-    N3 = PopupMenu1->addSeparator();
-    N3->setObjectName(QStringLiteral("N3"));
-    N4 = PopupMenu1->addAction(QStringLiteral("Настройка теста"));
-    N4->setObjectName(QStringLiteral("N4"));
+    N3 = Named(PopupMenu1->addSeparator(), "N3");
+    N4 = Named(PopupMenu1->addAction(QStringLiteral("Настройка теста")), "N4");
     SG->SetPopupMenu(PopupMenu1);
 
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm2::PopupMenu1Popup);

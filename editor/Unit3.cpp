@@ -2,6 +2,7 @@
 
 #include "ImageBox.h"
 #include "MessageBox.h"
+#include "NamedWidgets.h"
 #include "PictureFile.h"
 #include "RadioGroup.h"
 #include "StringGrid.h"
@@ -103,85 +104,57 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void TForm3::CreateControls() {
-    Img1 = new ImageBox(ImageBox::Fit::Stretch, this);
-    Img1->setObjectName(QStringLiteral("Img1"));
-    Img1->setGeometry(10, 10, 131, 131);
+    Img1 = Place(new ImageBox(ImageBox::Fit::Stretch, this), "Img1", 10, 10, 131, 131);
     Img1->hide();
 
-    Img2 = new ImageBox(ImageBox::Fit::Stretch, this);
-    Img2->setObjectName(QStringLiteral("Img2"));
-    Img2->setGeometry(150, 10, 141, 131);
+    Img2 = Place(new ImageBox(ImageBox::Fit::Stretch, this), "Img2", 150, 10, 141, 131);
     Img2->hide();
 
-    RG = new RadioGroup(QStringLiteral("Картинки"),
-                        {QStringLiteral("Без картинок"), QStringLiteral("1 картинка"),
-                         QStringLiteral("2 картинки")},
-                        this);
-    RG->setObjectName(QStringLiteral("RG"));
-    RG->setGeometry(300, 10, 131, 131);
+    RG = Place(new RadioGroup(QStringLiteral("Картинки"),
+                              {QStringLiteral("Без картинок"), QStringLiteral("1 картинка"),
+                               QStringLiteral("2 картинки")},
+                              this),
+               "RG", 300, 10, 131, 131);
     RG->SetItemIndex(0);
 
-    Label1 = new QLabel(QStringLiteral("Вопрос:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(10, 140);
+    Label1 = Place(new QLabel(QStringLiteral("Вопрос:"), this), "Label1", 10, 140);
     Label1->adjustSize();
 
-    Img = new ImageBox(ImageBox::Fit::Stretch, this);
-    Img->setObjectName(QStringLiteral("Img"));
-    Img->setGeometry(390, 140, 21, 21);
+    Img = Place(new ImageBox(ImageBox::Fit::Stretch, this), "Img", 390, 140, 21, 21);
     Img->SetPicture(PlaceholderPicture());
     Img->hide();
 
-    M = new QPlainTextEdit(this);
-    M->setObjectName(QStringLiteral("M"));
-    M->setGeometry(10, 160, 425, 71);
+    M = Place(new QPlainTextEdit(this), "M", 10, 160, 425, 71);
     M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    CB1 = new QComboBox(this);
-    CB1->setObjectName(QStringLiteral("CB1"));
-    CB1->setGeometry(10, 240, 191, 21);
+    CB1 = Place(new QComboBox(this), "CB1", 10, 240, 191, 21);
     for (const char* item : NumberingItems)
         CB1->addItem(QString::fromUtf8(item));
 
-    CB2 = new QComboBox(this);
-    CB2->setObjectName(QStringLiteral("CB2"));
-    CB2->setGeometry(210, 240, 221, 21);
+    CB2 = Place(new QComboBox(this), "CB2", 210, 240, 221, 21);
     for (const char* item : AnswerKindItems)
         CB2->addItem(QString::fromUtf8(item));
 
-    SG = new StringGrid(4, this);
-    SG->setObjectName(QStringLiteral("SG"));
-    SG->setGeometry(10, 262, 421, 171);
+    SG = Place(new StringGrid(4, this), "SG", 10, 262, 421, 171);
     SG->SetColWidth(0, 8);
     SG->SetColWidth(AnswerColumn, 305);
     SG->SetColWidth(PointsColumn, 52);
     SG->SetColWidth(CorrectColumn, 47);
     SG->SetDefaultRowHeight(18);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("Добавить"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N3 = PopupMenu1->addAction(QStringLiteral("Изменить"));
-    N3->setObjectName(QStringLiteral("N3"));
-    N2 = PopupMenu1->addAction(QStringLiteral("Удалить"));
-    N2->setObjectName(QStringLiteral("N2"));
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+    N1 = Named(PopupMenu1->addAction(QStringLiteral("Добавить")), "N1");
+    N3 = Named(PopupMenu1->addAction(QStringLiteral("Изменить")), "N3");
+    N2 = Named(PopupMenu1->addAction(QStringLiteral("Удалить")), "N2");
     SG->SetPopupMenu(PopupMenu1);
 
-    Button1 = new QPushButton(QStringLiteral("Просмотр"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(10, 440, 75, 25);
-    Button2 = new QPushButton(QStringLiteral("OK"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(100, 440, 75, 25);
-    Button3 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setGeometry(190, 440, 75, 25);
+    Button1 = Place(new QPushButton(QStringLiteral("Просмотр"), this), "Button1", 10, 440, 75, 25);
+    Button2 = Place(new QPushButton(QStringLiteral("OK"), this), "Button2", 100, 440, 75, 25);
+    Button3 = Place(new QPushButton(QStringLiteral("Cancel"), this), "Button3", 190, 440, 75, 25);
 
-    OpenP = new QFileDialog(this, QString(), QString(),
-                            QStringLiteral("Картинки (*.jpg *.jpeg *.ico *.emf *.wmf *.bmp *.png);;"
-                                           "Все файлы (*)"));
-    OpenP->setObjectName(QStringLiteral("OpenP"));
+    const QString pictureFiles =
+        QStringLiteral("Картинки (*.jpg *.jpeg *.ico *.emf *.wmf *.bmp *.png);;Все файлы (*)");
+    OpenP = Named(new QFileDialog(this, QString(), QString(), pictureFiles), "OpenP");
     OpenP->setFileMode(QFileDialog::ExistingFile);
 
     connect(RG, &RadioGroup::clicked, this, &TForm3::RGClick);

@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include "NamedWidgets.h"
 #include "SpinEdit.h"
 #include "Win1251.h"
 
@@ -20,35 +21,24 @@ TOKDlg::TOKDlg(QWidget* parent) : QDialog(parent) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1 = Place(new QFrame(this), "Bevel1", 8, 8, 297, 161);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 297, 161);
 
-    M = new QPlainTextEdit(this);
-    M->setObjectName(QStringLiteral("M"));
-    M->setGeometry(20, 20, 271, 111);
+    M = Place(new QPlainTextEdit(this), "M", 20, 20, 271, 111);
     M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     M->setTabChangesFocus(true);
 
-    SE = new SpinEdit(this);
-    SE->setObjectName(QStringLiteral("SE"));
-    SE->setGeometry(20, 140, 121, 22);
+    SE = Place(new SpinEdit(this), "SE", 20, 140, 121, 22);
     SE->setRange(0, 127);
     SE->setValue(0);
 
-    CB = new QCheckBox(QStringLiteral("Правильный ответ"), this);
-    CB->setObjectName(QStringLiteral("CB"));
-    CB->setGeometry(150, 140, 141, 17);
+    CB = Place(new QCheckBox(QStringLiteral("Правильный ответ"), this), "CB", 150, 140, 141, 17);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(79, 180, 75, 25);
+    OKBtn = Place(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 79, 180, 75, 25);
     OKBtn->setDefault(true);
 
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(159, 180, 75, 25);
+    CancelBtn =
+        Place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 159, 180, 75, 25);
     CancelBtn->setAutoDefault(false);
 
     connect(OKBtn, &QPushButton::clicked, this, &TOKDlg::OKBtnClick);

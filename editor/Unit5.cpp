@@ -3,6 +3,7 @@
 #include "ChoiceButtons.h"
 #include "FontConvert.h"
 #include "ImageBox.h"
+#include "NamedWidgets.h"
 #include "Numbering.h"
 #include "Win1251.h"
 
@@ -29,34 +30,24 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     setFixedSize(862, 460);
     move(241, 325);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = Place(new QFrame(this), "Panel1", 0, 0, 862, 291);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Panel1->setGeometry(0, 0, 862, 291);
-    Panel2 = new QFrame(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2 = Named(new QFrame(Panel1), "Panel2");
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel2->hide();
-    I1 = new ImageBox(ImageBox::Fit::Centre, Panel2);
-    I1->setObjectName(QStringLiteral("I1"));
-    I2 = new ImageBox(ImageBox::Fit::Centre, Panel2);
-    I2->setObjectName(QStringLiteral("I2"));
+    I1 = Named(new ImageBox(ImageBox::Fit::Centre, Panel2), "I1");
+    I2 = Named(new ImageBox(ImageBox::Fit::Centre, Panel2), "I2");
     I2->hide();
-    Label1 = new QLabel(Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = Named(new QLabel(Panel1), "Label1");
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setTextFormat(Qt::PlainText);
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setGeometry(0, 290, 861, 131);
+    ScrollBox1 = Place(new QScrollArea(this), "ScrollBox1", 0, 290, 861, 131);
     ScrollBox1->setWidget(new QWidget);
     ScrollBox1->setWidgetResizable(false);
 
-    Button2 = new QPushButton(QStringLiteral("Закрыть"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(10, 430, 845, 25);
+    Button2 = Place(new QPushButton(QStringLiteral("Закрыть"), this), "Button2", 10, 430, 845, 25);
     connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
     LayOutQuestionArea();
 }

@@ -5,6 +5,7 @@
 #include "FontDialog.h"
 #include "FormulaCheck.h"
 #include "MessageBox.h"
+#include "NamedWidgets.h"
 #include "Password.h"
 #include "SpinEdit.h"
 #include "Unit2.h"
@@ -37,13 +38,6 @@ QFont FixedFont() {
                                             : QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->move(left, top);
-    return widget;
-}
-
 } // namespace
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
@@ -63,14 +57,12 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm6::CreateTimeControls() {
-    GroupBox1 = Place(new QGroupBox(QStringLiteral("Время"), this), "GroupBox1", 0, 0);
-    GroupBox1->resize(181, 81);
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Время"), this), "GroupBox1", 0, 0, 181, 81);
     CB1 = Place(new QComboBox(GroupBox1), "CB1", 10, 20);
     CB1->resize(161, CB1->sizeHint().height());
     CB1->addItems({QStringLiteral("Без времени"), QStringLiteral("Время на весь тест"),
                    QStringLiteral("Время на каждый вопрос")});
-    SE1 = Place(new SpinEdit(GroupBox1), "SE1", 10, 50);
-    SE1->resize(121, 22);
+    SE1 = Place(new SpinEdit(GroupBox1), "SE1", 10, 50, 121, 22);
     SE1->setRange(10, 9999);
     SE1->setValue(10);
     SE1->setEnabled(false);
@@ -78,21 +70,18 @@ void TForm6::CreateTimeControls() {
 }
 
 void TForm6::CreateQuestionControls() {
-    GroupBox2 = Place(new QGroupBox(QStringLiteral("Вопросы"), this), "GroupBox2", 0, 80);
-    GroupBox2->resize(181, 81);
+    GroupBox2 = Place(new QGroupBox(QStringLiteral("Вопросы"), this), "GroupBox2", 0, 80, 181, 81);
     RB2 = Place(new QRadioButton(QStringLiteral("Все вопросы"), GroupBox2), "RB2", 14, 18);
     RB2->setChecked(true);
     RB1 = Place(new QRadioButton(QStringLiteral("Случайный набор вопросов"), GroupBox2), "RB1", 14,
                 38);
-    SE2 = Place(new SpinEdit(GroupBox2), "SE2", 14, 53);
-    SE2->resize(161, 22);
+    SE2 = Place(new SpinEdit(GroupBox2), "SE2", 14, 53, 161, 22);
     SE2->setRange(0, 0);
     SE2->setEnabled(false);
 }
 
 void TForm6::CreateAnswerControls() {
-    GroupBox3 = Place(new QGroupBox(QStringLiteral("Ответы"), this), "GroupBox3", 190, 0);
-    GroupBox3->resize(281, 161);
+    GroupBox3 = Place(new QGroupBox(QStringLiteral("Ответы"), this), "GroupBox3", 190, 0, 281, 161);
     CB2 = Place(new QComboBox(GroupBox3), "CB2", 10, 20);
     CB2->resize(261, CB2->sizeHint().height());
     CB2->addItems({QStringLiteral("Каждый ответ добавляет баллы"),
@@ -103,17 +92,14 @@ void TForm6::CreateAnswerControls() {
     CB3->resize(261, CB3->sizeHint().height());
     CB3->addItems({QStringLiteral("Процентное соотношение ответов"),
                    QStringLiteral("н-Балльная шкала"), QStringLiteral("Своя формула")});
-    M = Place(new QPlainTextEdit(GroupBox3), "M", 10, 80);
-    M->resize(241, 61);
+    M = Place(new QPlainTextEdit(GroupBox3), "M", 10, 80, 241, 61);
     M->setFont(FixedFont());
     M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     M->setPlainText(FormulaPreset(0).join(QLatin1Char('\n')));
     CB3->setCurrentIndex(0);
-    Button4 = Place(new WrapPushButton(ShowHelp, GroupBox3), "Button4", 250, 80);
-    Button4->resize(21, 61);
+    Button4 = Place(new WrapPushButton(ShowHelp, GroupBox3), "Button4", 250, 80, 21, 61);
     Button3 = Place(new QPushButton(QStringLiteral("П р о в е р и т ь   ф о р м у л у"), GroupBox3),
-                    "Button3", 10, 140);
-    Button3->resize(261, 11);
+                    "Button3", 10, 140, 261, 11);
     QFont small(QStringLiteral("MS Serif"));
     small.setStyleHint(QFont::Serif);
     small.setPixelSize(8);
@@ -132,21 +118,17 @@ void TForm6::CreateOtherControls() {
     CBox1 = Place(new QCheckBox(QStringLiteral("Вести протокол тестирования"), this), "CBox1", 190,
                   190);
     CBox3 = Place(new QCheckBox(QStringLiteral("Пароль на изменение"), this), "CBox3", 190, 210);
-    Button2 = Place(new QPushButton(QStringLiteral("Отмена"), this), "Button2", 380, 170);
-    Button2->resize(91, 25);
+    Button2 = Place(new QPushButton(QStringLiteral("Отмена"), this), "Button2", 380, 170, 91, 25);
     Button2->setAutoDefault(false);
-    Button1 = Place(new QPushButton(QStringLiteral("ОК"), this), "Button1", 380, 200);
-    Button1->resize(91, 25);
+    Button1 = Place(new QPushButton(QStringLiteral("ОК"), this), "Button1", 380, 200, 91, 25);
     Button1->setAutoDefault(false);
-    MH = Place(new QPlainTextEdit(this), "MH", 480, 0);
-    MH->resize(315, 221);
+    MH = Place(new QPlainTextEdit(this), "MH", 480, 0, 315, 221);
     MH->setFont(FixedFont());
     MH->setReadOnly(true);
     MH->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MH->setPlainText(FormulaHelp().join(QLatin1Char('\n')));
     MH->hide();
-    FDlg = new FontDialog(8, 18, this);
-    FDlg->setObjectName(QStringLiteral("FDlg"));
+    FDlg = Named(new FontDialog(8, 18, this), "FDlg");
 }
 
 void TForm6::Connect() {
