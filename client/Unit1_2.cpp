@@ -5,6 +5,7 @@
 #include "FontConvert.h"
 #include "MessageBox.h"
 #include "Password.h"
+#include "ShowInFront.h"
 #include "Win1251.h"
 
 #include <QFileDialog>
@@ -187,7 +188,5 @@ void TForm1::N6Click() {
 void TForm1::N7Click() {
     if (!TestLoaded)
         return;
-    protocolWindow_->show();
-    protocolWindow_->raise();
-    protocolWindow_->activateWindow();
+    ShowInFront(*protocolWindow_);
 }

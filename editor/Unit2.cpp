@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "NamedWidgets.h"
+#include "ShowInFront.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
 #include "Unit3.h"
@@ -109,9 +110,7 @@ void TForm2::PopupMenu1Popup() {
 void TForm2::N5Click() {
     EditIndex = -1;
     Form3->NewQuestion();
-    Form3->show();
-    Form3->raise();
-    Form3->activateWindow();
+    ShowInFront(*Form3);
 }
 
 void TForm2::N2Click() {
@@ -121,9 +120,7 @@ void TForm2::N2Click() {
     EditIndex = index;
     Test.GetQuestion(std::uint16_t(index), Form3->EditedQuestion);
     Form3->ShowEditedQuestion();
-    Form3->show();
-    Form3->raise();
-    Form3->activateWindow();
+    ShowInFront(*Form3);
 }
 
 // Removing a question also empties the protocol, whose entries name
@@ -141,9 +138,7 @@ void TForm2::N1Click() {
 void TForm2::N4Click() {
     Form6->SE2->setRange(0, Test.QuestionCount());
     Form6->Edit(this);
-    Form6->show();
-    Form6->raise();
-    Form6->activateWindow();
+    ShowInFront(*Form6);
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

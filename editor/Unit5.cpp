@@ -5,6 +5,7 @@
 #include "ImageBox.h"
 #include "NamedWidgets.h"
 #include "Numbering.h"
+#include "ShowInFront.h"
 #include "Win1251.h"
 
 #include <QCloseEvent>
@@ -66,9 +67,7 @@ void TForm5::BuildPreview(const PreviewQuestion& question, const OptRec* options
     Label1->setText(question.Text);
     ApplyTestFont(*Label1, fonts.QuestionFont);
     LayOutQuestionArea();
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(*this);
 }
 
 void TForm5::CreateAnswerControls(const PreviewQuestion& question, const ShrRec& font) {
