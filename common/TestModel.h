@@ -113,7 +113,8 @@ public:
     void GetQuestion(std::uint16_t index, TestRec& question) const;
     // Past the end: removes the last question; nothing on an empty test.
     void DeleteQuestion(std::uint16_t index);
-    // Protocol entries keep naming the same questions at their new places.
+    // Protocol entries keep naming the same questions at their new places. A
+    // place past the end moves nothing.
     void MoveQuestion(std::uint16_t from, std::uint16_t to);
 
     void ClearProtocol();

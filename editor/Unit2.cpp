@@ -98,7 +98,8 @@ void TForm2::StoreQuestion(const TestRec& question) {
 }
 
 int TForm2::SelectedQuestion() const {
-    return SG->SelectionTop() - 1;
+    const int index = SG->SelectionTop() - 1;
+    return index < Test.QuestionCount() ? index : -1;
 }
 
 void TForm2::PopupMenu1Popup() {
@@ -115,7 +116,7 @@ void TForm2::N5Click() {
 
 void TForm2::N2Click() {
     const int index = SelectedQuestion();
-    if (index < 0 || index >= Test.QuestionCount())
+    if (index < 0)
         return;
     EditIndex = index;
     Test.GetQuestion(std::uint16_t(index), Form3->EditedQuestion);
@@ -127,7 +128,7 @@ void TForm2::N2Click() {
 // questions by their place.
 void TForm2::N1Click() {
     const int index = SelectedQuestion();
-    if (index < 0 || Test.QuestionCount() == 0)
+    if (index < 0)
         return;
     Test.DeleteQuestion(std::uint16_t(index));
     Test.ClearProtocol();
@@ -147,11 +148,8 @@ void TForm2::closeEvent(QCloseEvent* event) {
         Form6->Detach(this);
 }
 
+// The model moves nothing to or from a place past its questions.
 void TForm2::SGRowMoved(int from, int to) {
-    if (from > Test.QuestionCount() || to > Test.QuestionCount()) {
-        FillQuestionGrid();
-        return;
-    }
     Test.MoveQuestion(std::uint16_t(from - 1), std::uint16_t(to - 1));
     FillQuestionGrid();
 }

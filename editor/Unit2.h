@@ -46,5 +46,6 @@ protected:
 
 private:
     void FormCreate();
+    // The question in the top selected row; -1 when that row holds none.
     int SelectedQuestion() const;
 };
