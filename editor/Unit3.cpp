@@ -293,12 +293,8 @@ void TForm3::N1Click() {
     AddAnswer();
 }
 
-// On the new-answer row there is nothing to change: it adds, as Enter does.
 void TForm3::N3Click() {
-    if (SG->Row() == NewAnswerRow())
-        AddAnswer();
-    else
-        ChangeAnswer(SG->Row());
+    AddOrChangeAnswer(SG->Row());
 }
 
 void TForm3::N2Click() {
@@ -330,14 +326,10 @@ void TForm3::SGSelectCell(int col, int row, bool& canSelect) {
 }
 
 void TForm3::SGKeyDown(int key) {
-    if (key == EnterKey) {
-        if (SG->Row() == NewAnswerRow())
-            AddAnswer();
-        else
-            ChangeAnswer(SG->Row());
-    } else if (key == DeleteKey) {
+    if (key == EnterKey)
+        AddOrChangeAnswer(SG->Row());
+    else if (key == DeleteKey)
         DeleteAnswer(SG->Row());
-    }
     setWindowTitle(QString::number(key));
 }
 
@@ -374,16 +366,23 @@ void TForm3::AddAnswer() {
     FillAnswerGrid();
 }
 
+// On the new-answer row there is nothing to change: it adds.
+void TForm3::AddOrChangeAnswer(int row) {
+    if (row == NewAnswerRow())
+        AddAnswer();
+    else
+        ChangeAnswer(row);
+}
+
 void TForm3::ChangeAnswer(int row) {
-    const std::size_t index = std::size_t(row - 1);
-    if (OKDlg->IsOpen || row < 1 || index >= EditedQuestion.Answers.size())
+    if (OKDlg->IsOpen || !HoldsAnswer(row))
         return;
-    OKDlg->Answer = EditedQuestion.Answers[index];
+    OKDlg->Answer = EditedQuestion.Answers[std::size_t(row - 1)];
     OKDlg->show();
     const unsigned load = loads_;
     WaitForAnswer();
-    if (OKDlg->Accepted && load == loads_ && index < EditedQuestion.Answers.size())
-        EditedQuestion.Answers[index] = OKDlg->Answer;
+    if (OKDlg->Accepted && load == loads_ && HoldsAnswer(row))
+        EditedQuestion.Answers[std::size_t(row - 1)] = OKDlg->Answer;
     FillAnswerGrid();
 }
 
@@ -395,24 +394,23 @@ void TForm3::WaitForAnswer() {
 }
 
 void TForm3::DeleteAnswer(int row) {
-    const std::size_t index = std::size_t(row - 1);
-    if (OKDlg->IsOpen || row < 1 || index >= EditedQuestion.Answers.size())
+    if (OKDlg->IsOpen || !HoldsAnswer(row))
         return;
     const unsigned load = loads_;
     if (!ConfirmYesNo(QStringLiteral("Вы уверены что хотите удалить выделенный ответ?"), this) ||
-        load != loads_ || index >= EditedQuestion.Answers.size())
+        load != loads_ || !HoldsAnswer(row))
         return;
-    EditedQuestion.Answers.erase(EditedQuestion.Answers.begin() + std::ptrdiff_t(index));
+    EditedQuestion.Answers.erase(EditedQuestion.Answers.begin() + (row - 1));
     SG->SetRowCount(SG->RowCount() - 1);
     SG->ClearRow(SG->RowCount() - 1);
     FillAnswerGrid();
 }
 
 void TForm3::ToggleCorrect(int row) {
-    const std::size_t index = std::size_t(row - 1);
-    if (index >= EditedQuestion.Answers.size())
+    if (!HoldsAnswer(row))
         return;
-    EditedQuestion.Answers[index].Correct = !EditedQuestion.Answers[index].Correct;
+    OTBRec& answer = EditedQuestion.Answers[std::size_t(row - 1)];
+    answer.Correct = !answer.Correct;
     FillAnswerGrid();
 }
 

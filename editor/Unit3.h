@@ -75,6 +75,8 @@ private:
     void CreateControls();
     void ShowPictureBoxes();
     int NewAnswerRow() const { return int(EditedQuestion.Answers.size()) + 1; }
+    bool HoldsAnswer(int row) const { return row >= 1 && row < NewAnswerRow(); }
+    void AddOrChangeAnswer(int row);
     void AddAnswer();
     void WaitForAnswer();
     void ChangeAnswer(int row);
