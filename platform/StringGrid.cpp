@@ -192,7 +192,7 @@ bool StringGrid::FocusCell(int col, int row) {
     const QModelIndex index = model()->index(row - 1, col - 1);
     if (!index.isValid() || !MaySelect(index))
         return false;
-    setCurrentIndex(model()->index(row - 1, col - 1));
+    setCurrentIndex(index);
     return true;
 }
 
@@ -211,7 +211,6 @@ void StringGrid::MoveRow(int from, int to) {
     emit RowMoved(from, to);
 }
 
-// The cursor move a key asks for, if it asks for one.
 std::optional<StringGrid::CursorAction> StringGrid::CursorActionOf(int key) {
     switch (key) {
     case Qt::Key_Up:
