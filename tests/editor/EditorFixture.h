@@ -2,6 +2,7 @@
 
 #include "EditorWindows.h"
 #include "Password.h"
+#include "StringGrid.h"
 #include "TestModel.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -85,6 +86,14 @@ private:
 // Deletes the windows that closing has scheduled for deletion.
 inline void DeleteClosedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The texts of one column in a grid's data rows.
+inline QStringList GridColumn(const StringGrid* grid, int col) {
+    QStringList texts;
+    for (int row = 1; row < grid->RowCount(); ++row)
+        texts << grid->Cell(col, row);
+    return texts;
 }
 
 // A question with `answers` answer options named "a1", "a2"...

@@ -26,13 +26,6 @@ class MainWindowTest : public QObject {
         return titles;
     }
 
-    static QStringList Column(const StringGrid* grid, int col) {
-        QStringList texts;
-        for (int row = 1; row < grid->RowCount(); ++row)
-            texts << grid->Cell(col, row);
-        return texts;
-    }
-
     // A test file holding questions "A", "B", "C" and one protocol entry.
     QString WriteTest(const QString& name, const std::string& password = {}) {
         CTest test;
@@ -98,7 +91,7 @@ private slots:
         QCOMPARE(document->SG->Cell(1, 0), QStringLiteral("Тип вопрса"));
         QCOMPARE(document->SG->Cell(2, 0), QStringLiteral("Вопрос"));
         QCOMPARE(document->SG->Cell(3, 0), QStringLiteral("Кол-во вариантов ответов"));
-        QCOMPARE(Column(document->SG, 2), QStringList{QString()});
+        QCOMPARE(GridColumn(document->SG, 2), QStringList{QString()});
         document->PopupMenu1Popup();
         QVERIFY(!document->N1->isEnabled());
         QVERIFY(!document->N2->isEnabled());
@@ -123,8 +116,8 @@ private slots:
         QVERIFY(reopened && reopened != document);
         QCOMPARE(reopened->windowTitle(), path);
         QCOMPARE(reopened->Test.Questions(), document->Test.Questions());
-        QCOMPARE(Column(reopened->SG, 1), (QStringList{"1", "*"}));
-        QCOMPARE(Column(reopened->SG, 3), (QStringList{"2", "3"}));
+        QCOMPARE(GridColumn(reopened->SG, 1), (QStringList{"1", "*"}));
+        QCOMPARE(GridColumn(reopened->SG, 3), (QStringList{"2", "3"}));
     }
 
     void theSaveDialogProposesTheNameLastChosen() {
@@ -151,7 +144,7 @@ private slots:
         QCOMPARE(document->Test.QuestionCount(), 3);
         QCOMPARE(document->Test.ProtocolCount(), 1);
         QCOMPARE(document->Test.Options.EditPassword, std::string("key"));
-        QCOMPARE(Column(document->SG, 2), (QStringList{"A", "B", "C"}));
+        QCOMPARE(GridColumn(document->SG, 2), (QStringList{"A", "B", "C"}));
     }
 
     void refusedTestsLeaveNoWindow_data() {
@@ -242,15 +235,15 @@ private slots:
         document->StoreQuestion(Question("A", 2));
         document->StoreQuestion(Question("B", 0, SeveralChoices));
         document->StoreQuestion(Question("C", 1, TypedAnswer));
-        QCOMPARE(Column(document->SG, 1), (QStringList{"1", "*", "?"}));
-        QCOMPARE(Column(document->SG, 2), (QStringList{"A", "B", "C"}));
-        QCOMPARE(Column(document->SG, 3), (QStringList{"2", "0", "1"}));
+        QCOMPARE(GridColumn(document->SG, 1), (QStringList{"1", "*", "?"}));
+        QCOMPARE(GridColumn(document->SG, 2), (QStringList{"A", "B", "C"}));
+        QCOMPARE(GridColumn(document->SG, 3), (QStringList{"2", "0", "1"}));
         document->PopupMenu1Popup();
         QVERIFY(document->N1->isEnabled() && document->N2->isEnabled());
 
         document->EditIndex = 1; // as "Редактировать" on the second question leaves it
         document->StoreQuestion(Question("B2", 4));
-        QCOMPARE(Column(document->SG, 2), (QStringList{"A", "B2", "C"}));
+        QCOMPARE(GridColumn(document->SG, 2), (QStringList{"A", "B2", "C"}));
     }
 
     void draggingRowsReordersTheQuestions_data() {
@@ -267,7 +260,7 @@ private slots:
         QFETCH(QStringList, order);
         TForm2* document = Form1->CreateDocument(WriteTest("drag.test"), true);
         document->SG->MoveRow(from, to);
-        QCOMPARE(Column(document->SG, 2), order);
+        QCOMPARE(GridColumn(document->SG, 2), order);
         QStringList texts;
         for (const TestRec& question : document->Test.Questions())
             texts << QString::fromStdString(question.Text);
@@ -278,13 +271,13 @@ private slots:
         TForm2* document = Form1->CreateDocument(WriteTest("delete.test"), true);
         QVERIFY(document->SG->FocusCell(1, 2));
         document->N1Click();
-        QCOMPARE(Column(document->SG, 2), (QStringList{"A", "C"}));
+        QCOMPARE(GridColumn(document->SG, 2), (QStringList{"A", "C"}));
         QCOMPARE(document->Test.ProtocolCount(), 0);
         document->N1Click();
         document->N1Click();
         QCOMPARE(document->Test.QuestionCount(), 0);
         QCOMPARE(document->SG->RowCount(), 2);
-        QCOMPARE(Column(document->SG, 2), QStringList{QString()});
+        QCOMPARE(GridColumn(document->SG, 2), QStringList{QString()});
     }
 
     void addAndEditLoadTheQuestionEditor() {

@@ -39,13 +39,6 @@ class QuestionEditorTest : public QObject {
         return texts;
     }
 
-    static QStringList GridColumn(int col) {
-        QStringList texts;
-        for (int row = 1; row < Form3->SG->RowCount(); ++row)
-            texts << Form3->SG->Cell(col, row);
-        return texts;
-    }
-
     static QPoint CellCentre(int col, int row) {
         return Form3->SG->visualRect(Form3->SG->model()->index(row - 1, col - 1)).center();
     }
@@ -146,9 +139,9 @@ private slots:
         AddAnswer(QStringLiteral("one"), 3, true);
         AddAnswer(QStringLiteral("two"), 0, false);
         QCOMPARE(Form3->SG->RowCount(), 4);
-        QCOMPARE(GridColumn(1), (QStringList{"one", "two", ""}));
-        QCOMPARE(GridColumn(2), (QStringList{"3", "0", ""}));
-        QCOMPARE(GridColumn(3), (QStringList{"V", "X", ""}));
+        QCOMPARE(GridColumn(Form3->SG, 1), (QStringList{"one", "two", ""}));
+        QCOMPARE(GridColumn(Form3->SG, 2), (QStringList{"3", "0", ""}));
+        QCOMPARE(GridColumn(Form3->SG, 3), (QStringList{"V", "X", ""}));
     }
 
     void cancellingTheAnswerDialogAddsNothing() {
@@ -207,7 +200,7 @@ private slots:
         QCOMPARE(asked, QStringLiteral("Вы уверены что хотите удалить выделенный ответ?"));
         QCOMPARE(Answers(), left);
         QCOMPARE(Form3->SG->RowCount(), left.size() + 2);
-        QCOMPARE(GridColumn(1).last(), QString());
+        QCOMPARE(GridColumn(Form3->SG, 1).last(), QString());
         QCOMPARE(Form3->windowTitle(), QStringLiteral("46"));
     }
 
@@ -260,7 +253,7 @@ private slots:
         });
         QTest::keyClick(Form3->SG, Qt::Key_Return);
         QCOMPARE(Answers(), (QStringList{"first", "2", "3"}));
-        QCOMPARE(GridColumn(1), (QStringList{"first", "2", "3", ""}));
+        QCOMPARE(GridColumn(Form3->SG, 1), (QStringList{"first", "2", "3", ""}));
         QCOMPARE(Form3->SG->Row(), 1);
     }
 
@@ -281,7 +274,7 @@ private slots:
         ThreeAnswers();
         Form3->SG->MoveRow(from, to);
         QCOMPARE(Answers(), order);
-        QCOMPARE(GridColumn(1), order + QStringList{QString()});
+        QCOMPARE(GridColumn(Form3->SG, 1), order + QStringList{QString()});
     }
 
     void cancelLeavesTheStoredQuestionAsItWas() {
