@@ -12,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QStyle>
 #include <QTimer>
 
 TForm1* Form1 = nullptr;
