@@ -48,7 +48,9 @@ public:
         case Part::Last:
             if (IsDecimalDigit(c))
                 return TakeDigit();
-            return (digits_ > 0 && c != '-') ? Step::Ended : Step::Wrong;
+            // The range ends at its last digit; what follows, a `-` included, is
+            // read as outside the range.
+            return digits_ > 0 ? Step::Ended : Step::Wrong;
         }
         return Step::Wrong;
     }

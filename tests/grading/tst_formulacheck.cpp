@@ -60,7 +60,9 @@ private slots:
         QTest::newRow("range without last bound") << QByteArray("? ^$1-") << 5;
         QTest::newRow("range without first bound") << QByteArray("? ^$-1") << 5;
         QTest::newRow("range of a letter") << QByteArray("? ^$a") << 5;
-        QTest::newRow("second dash") << QByteArray("? ^$1-2-3") << 5;
+        QTest::newRow("dash after a range") << QByteArray("? ^$1-3-4") << 0;
+        QTest::newRow("dash after a range, then a letter") << QByteArray("? ^%1-3-a") << 1;
+        QTest::newRow("two dashes") << QByteArray("? ^$1--3") << 5;
         QTest::newRow("five-digit bound") << QByteArray("? ^$12345-1") << 5;
         QTest::newRow("five-digit last bound") << QByteArray("? ^$1-12345") << 5;
         QTest::newRow("range without dash, then output") << QByteArray("? ^%12@\"x\"") << 5;
