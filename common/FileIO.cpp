@@ -65,6 +65,16 @@ void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, const fs::path& pa
     }
 }
 
+void ExpectRegularFile(mode_t mode, const fs::path& path) {
+    if (S_ISREG(mode))
+        return;
+    const char* what = S_ISDIR(mode)                    ? "это папка, а не файл"
+                       : S_ISFIFO(mode)                 ? "это канал, а не обычный файл"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "это устройство, а не обычный файл"
+                                                        : "это не обычный файл";
+    throw FileError(path, what);
+}
+
 // The mode a replaced file had, or what a new file would get.
 mode_t ModeForTarget(const fs::path& target) {
     struct stat info {};
@@ -82,14 +92,20 @@ FileError::FileError(fs::path path, std::string reason)
       reason_(std::move(reason)) {}
 
 std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Only regular files: a FIFO would wait for a writer and a device such as
+    // /dev/zero never ends. The type is checked before opening, so that
+    // nothing else is even opened, and again on what was opened, without
+    // waiting, in case the path changed in between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        ThrowSystemError(path, errno);
+    ExpectRegularFile(info.st_mode, path);
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0)
         ThrowSystemError(path, errno);
-    struct stat info {};
     if (::fstat(file.Get(), &info) != 0)
         ThrowSystemError(path, errno);
-    if (S_ISDIR(info.st_mode))
-        ThrowSystemError(path, EISDIR);
+    ExpectRegularFile(info.st_mode, path);
     std::vector<std::uint8_t> bytes;
     ReserveLarge(bytes, std::size_t(info.st_size));
     bytes.resize(std::size_t(info.st_size));

@@ -31,12 +31,13 @@ bool PasswordMatches(const std::string& typed, const std::string& password) {
 
 bool LoadTest(CTest& test, const std::filesystem::path& path, bool askPassword, LoadTestUi& ui) {
     CTest loaded;
-    switch (ParseTest(ReadWholeFile(path), loaded)) {
+    std::string reason;
+    switch (ParseTest(ReadWholeFile(path), loaded, &reason)) {
     case ParseResult::NotATest:
-        ui.ShowMessage(NotATestMessage());
+        ui.ShowRefusal(NotATestMessage(), reason);
         return true;
     case ParseResult::Damaged:
-        ui.ShowMessage(DamagedFileMessage());
+        ui.ShowRefusal(DamagedFileMessage(), reason);
         return true;
     case ParseResult::Loaded:
         break;

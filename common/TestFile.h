@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,16 @@
 
 enum class ParseResult { Loaded, NotATest, Damaged };
 
-// On Loaded, `test` holds the file's test; otherwise it is left as it was.
-ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test);
+// On Loaded, `test` holds the file's test; otherwise it is left as it was and
+// `reason`, when given, says what was found at which byte ("Questions[0].Picture1.PixelFormat
+// at byte 40: 9, at most 8"), in English, for tools and tests.
+ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason = nullptr);
+
+// Bytes no test file holds, met by the reading steps below; what() is the reason.
+class DamagedTestData : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The bytes of the file. Sets AskCount to QuestionCount unless RandomSubset.
 std::vector<std::uint8_t> SerializeTest(CTest& test, Random& random);
@@ -31,6 +40,11 @@ class LoadTestUi {
 public:
     virtual ~LoadTestUi() = default;
     virtual void ShowMessage(const std::string& text) = 0;
+    // A file that is not a test or is damaged: `message` is the refusal the
+    // user sees, `reason` what the reader found where. Windows show the message.
+    virtual void ShowRefusal(const std::string& message, const std::string& /*reason*/) {
+        ShowMessage(message);
+    }
     // The typed password, or nothing when the prompt was cancelled or closed.
     virtual std::optional<std::string> AskPassword() = 0;
 };
@@ -49,7 +63,8 @@ std::string NotATestMessage();
 std::string DamagedFileMessage();
 std::string WrongPasswordMessage();
 
-// Internal steps of the format, open for tests and tools.
+// Internal steps of the format, open for tests and tools. The reading steps
+// throw DamagedTestData.
 void WriteText(ByteWriter& out, const std::string& text);
 std::string ReadText(ByteReader& in, const char* lineBreak);
 void WritePicture(ByteWriter& out, const Bitmap* picture);

@@ -35,7 +35,9 @@ inline constexpr unsigned FontItalicBit = 0x80;
 // The question byte.
 inline constexpr unsigned PictureCountMask = 0x03;
 inline constexpr unsigned AnswerKindShift = 2;
+inline constexpr unsigned AnswerKindMask = 0x03;
 inline constexpr unsigned NumberingShift = 4;
+inline constexpr unsigned NumberingMask = 0x0F;
 
 // An option's byte.
 inline constexpr unsigned PointsMask = 0x7F;

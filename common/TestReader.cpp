@@ -1,6 +1,8 @@
 // Reading a test from the bytes of a .test file. Every count and length is
 // checked against the data that is left, so a damaged file is refused without
-// reading outside it or allocating for data it does not hold.
+// reading outside it or allocating for data it does not hold. A refusal names
+// the field, what it held and at which byte; those words are put together only
+// then, while reading keeps no more than names and indexes.
 
 #include "TestFile.h"
 #include "TestFileFormat.h"
@@ -13,27 +15,87 @@ using namespace test_file;
 
 namespace {
 
-struct DamagedFile {};
+constexpr std::size_t NoIndex = std::numeric_limits<std::size_t>::max();
+constexpr std::uint64_t AnySize = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t LargestSide = std::numeric_limits<std::uint32_t>::max();
 
-std::uint64_t ReadBounded(ByteReader& in, std::uint64_t largest) {
-    const std::uint64_t value = ReadVarInt(in).Value;
-    if (value > largest)
-        throw DamagedFile();
-    return value;
+std::string Indexed(const std::string& path, std::size_t index) {
+    return index == NoIndex ? path : path + "[" + std::to_string(index) + "]";
 }
 
-std::uint16_t ReadMaskedWord(ByteReader& in, std::uint8_t mask) {
-    const std::uint8_t low = in.Get() ^ mask;
-    const std::uint8_t high = in.Get() ^ mask;
-    return std::uint16_t(low | (high << 8));
-}
+// The field being read, named as the tool's JSON names it where it has a
+// name there ("Questions[2].Answers[0].Text"), and after the file format
+// otherwise ("Questions[2].OptionCount").
+struct Place {
+    const char* Section = "";
+    std::size_t Item = NoIndex;
+    const char* Part = nullptr;
+    std::size_t Element = NoIndex;
 
-std::string ReadCoded(ByteReader& in, const char* lineBreak, bool passwordKey) {
-    const auto length = std::uint16_t(ReadBounded(in, MaxCodedLength));
+    std::string Path(const char* field) const {
+        std::string path = Indexed(Section, Item);
+        if (Part)
+            path = Indexed(path + "." + Part, Element);
+        if (*field && !path.empty())
+            path += '.';
+        return path + field;
+    }
+};
+
+// Reads the content and refuses it, naming the place, where it cannot be a test's.
+class ContentReader {
+public:
+    explicit ContentReader(ByteReader& in) : in_(in) {}
+
+    Place& At() { return place_; }
+    std::size_t Position() const { return in_.Position(); }
+    std::size_t Remaining() const { return in_.Remaining(); }
+
+    std::uint8_t Byte(const char* field) {
+        if (in_.AtEnd())
+            Refuse(field, Position(), "cut short, " + End());
+        return in_.Get();
+    }
+
+    std::uint64_t Number(const char* field, std::uint64_t largest) {
+        const std::size_t at = Position();
+        std::uint64_t value = 0;
+        try {
+            value = ReadVarInt(in_).Value;
+        } catch (const TruncatedData&) {
+            Refuse(field, at, "cut short, " + End());
+        }
+        if (value > largest)
+            Refuse(field, at, std::to_string(value) + ", at most " + std::to_string(largest));
+        return value;
+    }
+
+    std::span<const std::uint8_t> Bytes(const char* field, std::uint64_t count) {
+        if (count > Remaining())
+            Refuse(field, Position(), std::to_string(count) + " bytes, but " + End());
+        return in_.Take(count);
+    }
+
+    [[noreturn]] void Refuse(const char* field, std::size_t at, const std::string& what) const {
+        throw DamagedTestData(place_.Path(field) + " at byte " + std::to_string(at) + ": " + what);
+    }
+
+    std::string End() const {
+        return "the content ends at byte " + std::to_string(Position() + Remaining());
+    }
+
+private:
+    ByteReader& in_;
+    Place place_;
+};
+
+std::string ReadCoded(ContentReader& in, const char* field, const char* lineBreak,
+                      bool passwordKey) {
+    const std::size_t at = in.Position();
+    const auto length = std::uint16_t(in.Number(field, MaxCodedLength));
     if (passwordKey && length == 0)
         return {}; // no password: the item is the one zero byte
-    const std::uint64_t codedSize = ReadVarInt(in).Value;
-    const auto stored = in.Take(codedSize);
+    const auto stored = in.Bytes(field, in.Number(field, AnySize));
     std::string text;
     if (passwordKey) {
         std::vector<std::uint8_t> coded(stored.begin(), stored.end());
@@ -42,25 +104,32 @@ std::string ReadCoded(ByteReader& in, const char* lineBreak, bool passwordKey) {
     } else {
         text = DecodeText(stored, length, lineBreak);
     }
-    if (text.size() > MaxCodedLength)
-        throw DamagedFile();
+    if (text.size() > MaxCodedLength) // a line break may give two characters for one
+        in.Refuse(field, at,
+                  std::to_string(text.size()) + " characters, at most " +
+                      std::to_string(MaxCodedLength));
     return text;
 }
 
-ShrRec ReadFont(ByteReader& in) {
+std::string ReadText(ContentReader& in, const char* field, const char* lineBreak) {
+    return ReadCoded(in, field, lineBreak, false);
+}
+
+ShrRec ReadFont(ContentReader& in, const char* name) {
+    in.At().Part = name;
     ShrRec font;
-    const std::uint8_t red = in.Get(), green = in.Get(), blue = in.Get(), bits = in.Get();
-    font.Color = std::int32_t(red | (green << 8) | (blue << 16));
-    font.Size = bits & FontSizeMask;
-    font.Style = std::uint8_t(((bits & FontBoldBit) ? StyleBold : 0) |
-                              ((bits & FontItalicBit) ? StyleItalic : 0));
-    font.Name = ReadText(in, TextLineBreak);
+    const auto bytes = in.Bytes("", 4);
+    font.Color = std::int32_t(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16));
+    font.Size = bytes[3] & FontSizeMask;
+    font.Style = std::uint8_t(((bytes[3] & FontBoldBit) ? StyleBold : 0) |
+                              ((bytes[3] & FontItalicBit) ? StyleItalic : 0));
+    font.Name = ReadText(in, "Name", TextLineBreak);
+    in.At().Part = nullptr;
     return font;
 }
 
 template <unsigned Size>
-void ReadPixels(ByteReader& in, std::span<std::uint32_t> pixels) {
-    const std::uint8_t* from = in.Take(pixels.size() * Size).data();
+void ReadPixels(const std::uint8_t* from, std::span<std::uint32_t> pixels) {
     for (std::uint32_t& colour : pixels) {
         std::uint32_t value = 0;
         for (unsigned i = 0; i < Size; ++i)
@@ -69,46 +138,94 @@ void ReadPixels(ByteReader& in, std::span<std::uint32_t> pixels) {
     }
 }
 
-TestRec ReadQuestion(ByteReader& in, PixelArena& arena) {
+PictureRef ReadPicture(ContentReader& in, PixelArena& arena) {
+    const auto width = std::uint32_t(in.Number("Width", LargestSide));
+    const auto height = std::uint32_t(in.Number("Height", LargestSide));
+    const std::size_t formatAt = in.Position();
+    const std::uint8_t format = in.Byte("PixelFormat");
+    if (format > PixelCustom)
+        in.Refuse("PixelFormat", formatAt,
+                  std::to_string(format) + ", at most " + std::to_string(PixelCustom));
+    const unsigned size = BytesPerStoredPixel(format);
+    if (width != 0 && std::uint64_t(height) > in.Remaining() / size / width)
+        in.Refuse("Pixels", in.Position(),
+                  std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
+                      std::to_string(size) + " bytes, but " + in.End());
+    const std::uint8_t* from = in.Bytes("Pixels", std::uint64_t(width) * height * size).data();
+    auto picture = std::make_shared<Bitmap>(width, height, format,
+                                            arena.Allocate(std::size_t(width) * height));
+    const auto pixels = picture->Pixels();
+    switch (size) {
+    case 1:
+        ReadPixels<1>(from, pixels);
+        break;
+    case 2:
+        ReadPixels<2>(from, pixels);
+        break;
+    case 3:
+        ReadPixels<3>(from, pixels);
+        break;
+    default:
+        ReadPixels<4>(from, pixels);
+        break;
+    }
+    return picture;
+}
+
+PictureRef ReadPicture(ContentReader& in, const char* name, PixelArena& arena) {
+    in.At().Part = name;
+    PictureRef picture = ReadPicture(in, arena);
+    in.At().Part = nullptr;
+    return picture;
+}
+
+TestRec ReadQuestion(ContentReader& in, PixelArena& arena) {
     TestRec question;
-    question.Text = ReadText(in, TextLineBreak);
-    const std::uint8_t bits = in.Get();
+    question.Text = ReadText(in, "Text", TextLineBreak);
+    const std::uint8_t bits = in.Byte("QuestionByte");
     question.PictureCount = bits & PictureCountMask;
-    question.AnswerKind = (bits >> AnswerKindShift) & 0x03;
+    question.AnswerKind = (bits >> AnswerKindShift) & AnswerKindMask;
     question.Numbering = std::uint8_t(bits >> NumberingShift);
     if (question.PictureCount >= 1)
-        question.Picture1 = ReadPicture(in, arena);
+        question.Picture1 = ReadPicture(in, "Picture1", arena);
     if (question.PictureCount >= 2)
-        question.Picture2 = ReadPicture(in, arena);
-    const unsigned options = in.Get();
-    question.Answers.resize(options);
-    for (OTBRec& option : question.Answers) {
-        option.Text = ReadText(in, TextLineBreak);
-        const std::uint8_t points = in.Get();
+        question.Picture2 = ReadPicture(in, "Picture2", arena);
+    question.Answers.resize(in.Byte("OptionCount"));
+    in.At().Part = "Answers";
+    for (std::size_t i = 0; i < question.Answers.size(); ++i) {
+        in.At().Element = i;
+        OTBRec& option = question.Answers[i];
+        option.Text = ReadText(in, "Text", TextLineBreak);
+        const std::uint8_t points = in.Byte("Points");
         option.Points = points & PointsMask;
         option.Correct = (points & CorrectBit) != 0;
     }
+    in.At().Part = nullptr;
+    in.At().Element = NoIndex;
     return question;
 }
 
-AnswerRec ReadGivenAnswer(ByteReader& in, const std::vector<TestRec>& questions) {
+AnswerRec ReadGivenAnswer(ContentReader& in, const std::vector<TestRec>& questions) {
     AnswerRec answer;
-    const std::uint64_t index = ReadVarInt(in).Value;
+    const std::size_t at = in.Position();
+    const std::uint64_t index = in.Number("Question", AnySize);
     if (index >= questions.size())
-        throw DamagedFile();
+        in.Refuse("Question", at,
+                  std::to_string(index) + ", but the test has " +
+                      std::to_string(questions.size()) + " questions");
     answer.Question = std::uint16_t(index);
     const TestRec& question = questions[index];
     switch (question.AnswerKind) {
     case OneChoice:
-        answer.Data[0] = in.Get();
+        answer.Data[0] = in.Byte("Choice");
         break;
     case SeveralChoices: {
-        const auto set = in.Take((question.Answers.size() + 7) / 8);
+        const auto set = in.Bytes("Chosen", (question.Answers.size() + 7) / 8);
         std::copy(set.begin(), set.end(), answer.Data.begin());
         break;
     }
     case TypedAnswer: {
-        std::string text = ReadText(in, TextLineBreak);
+        std::string text = ReadText(in, "Text", TextLineBreak);
         text.resize(std::min(text.size(), TypedAnswerMaxLength));
         answer.Data[0] = std::uint8_t(text.size());
         std::copy(text.begin(), text.end(), answer.Data.begin() + 1);
@@ -120,43 +237,65 @@ AnswerRec ReadGivenAnswer(ByteReader& in, const std::vector<TestRec>& questions)
     return answer;
 }
 
-PlpRec ReadProtocolEntry(ByteReader& in, const CTest& test) {
+PlpRec ReadProtocolEntry(ContentReader& in, const CTest& test) {
     PlpRec entry;
-    entry.User = ReadText(in, TextLineBreak);
-    entry.Points = std::uint16_t(ReadBounded(in, std::numeric_limits<std::uint16_t>::max()));
-    entry.Answers.reserve(std::min<std::size_t>(test.Options.AskCount, in.Remaining()));
-    for (unsigned i = 0; i < test.Options.AskCount; ++i)
+    entry.User = ReadText(in, "User", TextLineBreak);
+    entry.Points = std::uint16_t(in.Number("Points", std::numeric_limits<std::uint16_t>::max()));
+    const std::size_t asked = test.Options.AskCount;
+    entry.Answers.reserve(std::min(asked, in.Remaining()));
+    in.At().Part = "Answers";
+    for (std::size_t i = 0; i < asked; ++i) {
+        in.At().Element = i;
         entry.Answers.push_back(ReadGivenAnswer(in, test.Questions()));
+    }
+    in.At().Part = nullptr;
+    in.At().Element = NoIndex;
     return entry;
 }
 
-CTest ReadContent(ByteReader& in) {
-    CTest test;
-    OptRec& options = test.Options;
-    options.EditPassword = ReadCoded(in, TextLineBreak, true);
-    const std::uint8_t optionsByte = in.Get();
+void ReadOptions(ContentReader& in, OptRec& options) {
+    in.At().Section = "Options";
+    options.EditPassword = ReadCoded(in, "EditPassword", TextLineBreak, true);
+    const std::uint8_t optionsByte = in.Byte("OptionsByte");
     options.TimeMode = optionsByte & TimeModeMask;
     options.ScoringMode = (optionsByte >> ScoringModeShift) & 0x03;
     options.RandomSubset = (optionsByte & RandomSubsetBit) != 0;
     options.ShuffleAnswers = (optionsByte & ShuffleAnswersBit) != 0;
     options.KeepProtocol = (optionsByte & KeepProtocolBit) != 0;
+    const auto maskedWord = [&](const char* field) {
+        const auto bytes = in.Bytes(field, 2);
+        return std::uint16_t((bytes[0] ^ optionsByte) | ((bytes[1] ^ optionsByte) << 8));
+    };
     if (options.TimeMode != NoTimeLimit)
-        options.Seconds = ReadMaskedWord(in, optionsByte);
+        options.Seconds = maskedWord("Seconds");
     if (options.RandomSubset)
-        options.AskCount = ReadMaskedWord(in, optionsByte);
-    options.Formula = ReadText(in, FormulaLineBreak);
-    options.AnswerFont = ReadFont(in);
-    options.QuestionFont = ReadFont(in);
-    const auto questionCount = std::size_t(ReadBounded(in, MaxQuestions));
+        options.AskCount = maskedWord("AskCount");
+    options.Formula = ReadText(in, "Formula", FormulaLineBreak);
+    options.AnswerFont = ReadFont(in, "AnswerFont");
+    options.QuestionFont = ReadFont(in, "QuestionFont");
+    in.At().Section = "";
+}
+
+CTest ReadContent(ContentReader& in) {
+    CTest test;
+    OptRec& options = test.Options;
+    ReadOptions(in, options);
+    const auto questionCount = std::size_t(in.Number("QuestionCount", MaxQuestions));
     if (!options.RandomSubset)
         options.AskCount = std::uint16_t(questionCount);
     const auto protocolCount =
-        options.KeepProtocol ? std::size_t(ReadBounded(in, MaxProtocolEntries)) : 0;
+        options.KeepProtocol ? std::size_t(in.Number("ProtocolCount", MaxProtocolEntries)) : 0;
     PixelArena arena;
-    for (std::size_t i = 0; i < questionCount; ++i)
+    in.At().Section = "Questions";
+    for (std::size_t i = 0; i < questionCount; ++i) {
+        in.At().Item = i;
         test.AddQuestion(ReadQuestion(in, arena));
-    for (std::size_t i = 0; i < protocolCount; ++i)
+    }
+    in.At().Section = "Protocol";
+    for (std::size_t i = 0; i < protocolCount; ++i) {
+        in.At().Item = i;
         test.AddProtocolEntry(ReadProtocolEntry(in, test));
+    }
     return test;
 }
 
@@ -164,68 +303,83 @@ CTest ReadContent(ByteReader& in) {
 void Unscramble(std::vector<std::uint8_t>& bytes, std::uint64_t contentEnd, std::uint32_t count) {
     ByteReader positions(bytes, std::size_t(contentEnd));
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t r = ReadVarInt(positions).Value;
+        const std::size_t at = positions.Position();
+        const auto refuse = [&](const std::string& what) {
+            throw DamagedTestData("PositionList at byte " + std::to_string(at) + ": " + what);
+        };
+        std::uint64_t r = 0;
+        try {
+            r = ReadVarInt(positions).Value;
+        } catch (const TruncatedData&) {
+            refuse("cut short, the file ends at byte " + std::to_string(bytes.size()));
+        }
         if (r >= contentEnd)
-            throw DamagedFile();
+            refuse("position " + std::to_string(r) + ", but the content ends at byte " +
+                   std::to_string(contentEnd));
         bytes[std::size_t(r)] ^= std::uint8_t(BitCount(std::uint32_t(r)));
     }
+}
+
+std::string HexBytes(std::span<const std::uint8_t> bytes) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += Digits[byte >> 4];
+        text += Digits[byte & 0x0F];
+    }
+    return text;
 }
 
 } // namespace
 
 std::string ReadText(ByteReader& in, const char* lineBreak) {
-    return ReadCoded(in, lineBreak, false);
+    ContentReader reader(in);
+    return ReadText(reader, "Text", lineBreak);
 }
 
 PictureRef ReadPicture(ByteReader& in, PixelArena& arena) {
-    const auto width = std::uint32_t(ReadBounded(in, std::numeric_limits<std::uint32_t>::max()));
-    const auto height = std::uint32_t(ReadBounded(in, std::numeric_limits<std::uint32_t>::max()));
-    const std::uint8_t format = in.Get();
-    if (format > PixelCustom)
-        throw DamagedFile();
-    const unsigned size = BytesPerStoredPixel(format);
-    if (width != 0 && std::uint64_t(height) > in.Remaining() / size / width)
-        throw DamagedFile();
-    auto picture = std::make_shared<Bitmap>(width, height, format,
-                                            arena.Allocate(std::size_t(width) * height));
-    const auto pixels = picture->Pixels();
-    switch (size) {
-    case 1:
-        ReadPixels<1>(in, pixels);
-        break;
-    case 2:
-        ReadPixels<2>(in, pixels);
-        break;
-    case 3:
-        ReadPixels<3>(in, pixels);
-        break;
-    default:
-        ReadPixels<4>(in, pixels);
-        break;
-    }
-    return picture;
+    ContentReader reader(in);
+    return ReadPicture(reader, "Picture", arena);
 }
 
-ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test) {
-    if (bytes.size() < MarkerSize ||
-        DecodeText(std::span(bytes).first(MarkerSize), 4, TextLineBreak) != MarkerWord)
-        return ParseResult::NotATest;
+ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason) {
+    const auto refuse = [&](ParseResult result, const std::string& why) {
+        if (reason)
+            *reason = why;
+        return result;
+    };
+    const auto marker = std::span(bytes).first(std::min(bytes.size(), MarkerSize));
+    if (bytes.size() < MarkerSize)
+        return refuse(ParseResult::NotATest, "Marker at byte 0: cut short, the file ends at byte " +
+                                                 std::to_string(bytes.size()));
+    if (DecodeText(marker, 4, TextLineBreak) != MarkerWord)
+        return refuse(ParseResult::NotATest, "Marker at byte 0: " + HexBytes(marker) +
+                                                 ", not the " +
+                                                 HexBytes(EncodeText(MarkerWord, MarkerStartRow)) +
+                                                 " of \"test\"");
+    const auto badSize = [&](const std::string& what) {
+        return refuse(ParseResult::Damaged, "SizeField at byte " + std::to_string(SizeFieldOffset) +
+                                                ": " + what + "the file ends at byte " +
+                                                std::to_string(bytes.size()));
+    };
+    if (bytes.size() < ContentOffset)
+        return badSize("cut short, ");
+    const std::uint8_t* size = bytes.data() + SizeFieldOffset;
+    const std::uint32_t sizeField =
+        size[0] | (size[1] << 8) | (size[2] << 16) | (std::uint32_t(size[3]) << 24);
+    const std::uint64_t contentEnd = std::uint64_t(sizeField) + ContentOffset;
+    if (contentEnd > bytes.size())
+        return badSize(std::to_string(sizeField) + " bytes of content, but ");
     try {
-        ByteReader header(bytes, SizeFieldOffset);
-        const auto sizeBytes = header.Take(4);
-        const std::uint32_t sizeField = sizeBytes[0] | (sizeBytes[1] << 8) | (sizeBytes[2] << 16) |
-                                        (std::uint32_t(sizeBytes[3]) << 24);
-        const std::uint64_t contentEnd = std::uint64_t(sizeField) + ContentOffset;
-        if (contentEnd > bytes.size())
-            return ParseResult::Damaged;
         Unscramble(bytes, contentEnd, ScrambleCount(sizeField));
         const std::span<const std::uint8_t> contentBytes(bytes.data(), std::size_t(contentEnd));
         ByteReader content(contentBytes, ContentOffset);
-        test = ReadContent(content);
+        ContentReader reader(content);
+        test = ReadContent(reader);
         return ParseResult::Loaded;
-    } catch (const DamagedFile&) {
-        return ParseResult::Damaged;
-    } catch (const TruncatedData&) {
-        return ParseResult::Damaged;
+    } catch (const DamagedTestData& damage) {
+        return refuse(ParseResult::Damaged, damage.what());
     }
 }

@@ -57,8 +57,8 @@ std::size_t StoredOptionCount(const TestRec& question) {
 void WriteQuestion(ByteWriter& out, const TestRec& question) {
     WriteText(out, question.Text);
     out.Put(std::uint8_t((question.PictureCount & PictureCountMask) |
-                         ((question.AnswerKind & 0x03) << AnswerKindShift) |
-                         ((question.Numbering & 0x0F) << NumberingShift)));
+                         ((question.AnswerKind & AnswerKindMask) << AnswerKindShift) |
+                         ((question.Numbering & NumberingMask) << NumberingShift)));
     const unsigned pictures = question.PictureCount & PictureCountMask;
     if (pictures >= 1)
         WritePicture(out, question.Picture1.get());
@@ -85,7 +85,7 @@ bool FitsTest(const PlpRec& entry, const CTest& test) {
 
 void WriteGivenAnswer(ByteWriter& out, const AnswerRec& answer, const TestRec& question) {
     WriteVarInt(out, answer.Question);
-    switch (question.AnswerKind & 0x03) {
+    switch (question.AnswerKind & AnswerKindMask) {
     case OneChoice:
         out.Put(answer.Data[0]);
         break;

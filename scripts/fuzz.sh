@@ -14,7 +14,8 @@ cmake --build "$dir"
 
 corpus_seeds() {
     case "$1" in
-        fuzz_test_file) ls tests/common/golden/*.test build/examples/*.test 2>/dev/null || true ;;
+        fuzz_test_file)
+            ls tests/common/golden/*.test build/examples/*.test fuzz/seeds/"$1"/* 2>/dev/null || true ;;
         *) ls fuzz/seeds/"$1"/* 2>/dev/null || true ;;
     esac
 }

@@ -16,8 +16,7 @@ void RunBuild(const Arguments& arguments, ToolStreams& streams) {
     CTest test = TestFromJson(root, warnings);
     for (std::string& warning : LostTextWarnings(test))
         warnings.push_back(std::move(warning));
-    for (const std::string& warning : warnings)
-        streams.Err << "test-tool: warning: " << warning << '\n';
+    WriteWarnings(streams.Err, warnings);
     SaveTest(test, arguments.Positional(1));
 }
 

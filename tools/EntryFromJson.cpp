@@ -6,12 +6,47 @@
 
 namespace {
 
-void RejectPresent(const JsonField& field, const char* kindName) {
+using Warnings = std::vector<std::string>;
+
+void RejectPresent(const JsonField& field, const std::string& kindName) {
     if (!field.IsMissing())
-        field.Reject(std::string("not used by a ") + kindName + " question");
+        field.Reject("not used by a " + kindName + " question");
 }
 
-AnswerRec GivenAnswerFromJson(const JsonField& field, const CTest& test) {
+std::string OfAQuestionWith(std::size_t optionCount) {
+    return " of a question with " + std::to_string(optionCount) + " answers";
+}
+
+// The file keeps one byte, the chosen answer's number; one past the answers
+// counts as nothing chosen.
+std::uint8_t ChoiceFromJson(const JsonField& choice, std::size_t optionCount, Warnings& warnings) {
+    const auto number = std::uint8_t(choice.Integer(0, std::numeric_limits<std::uint8_t>::max()));
+    if (number > optionCount)
+        warnings.push_back(choice.Path() + ": answer " + std::to_string(number) +
+                           OfAQuestionWith(optionCount) + ": graded as nothing chosen");
+    return number;
+}
+
+// The file keeps a bit for each answer, in whole bytes; the bits past the
+// answers that the last byte holds are kept, and grading passes over them.
+std::vector<std::uint8_t> ChosenFromJson(const JsonField& chosen, std::size_t optionCount,
+                                         Warnings& warnings) {
+    const std::int64_t keptBits = std::int64_t((optionCount + 7) / 8 * 8);
+    std::vector<std::uint8_t> options;
+    for (const JsonField& option : chosen.Elements()) {
+        if (keptBits == 0)
+            option.Reject("the question has no answers");
+        const auto index = std::uint8_t(option.Integer(0, keptBits - 1));
+        if (index >= optionCount)
+            warnings.push_back(option.Path() + ": answer " + std::to_string(index) +
+                               " (counted from 0)" + OfAQuestionWith(optionCount) +
+                               ": grading passes over it");
+        options.push_back(index);
+    }
+    return options;
+}
+
+AnswerRec GivenAnswerFromJson(const JsonField& field, const CTest& test, Warnings& warnings) {
     field.ExpectOnlyMembers({"Question", "Choice", "Chosen", "Text"});
     AnswerRec answer;
     const JsonField questionField = field.Member("Question");
@@ -19,31 +54,28 @@ AnswerRec GivenAnswerFromJson(const JsonField& field, const CTest& test) {
         questionField.Reject("the test has no questions");
     answer.Question = std::uint16_t(questionField.Integer(0, test.QuestionCount() - 1));
     const TestRec& question = test.Questions()[answer.Question];
-    const auto optionCount = std::int64_t(question.Answers.size());
+    const std::size_t optionCount = question.Answers.size();
     const JsonField choice = field.Member("Choice"), chosen = field.Member("Chosen"),
                     text = field.Member("Text");
     switch (question.AnswerKind) {
     case OneChoice:
         RejectPresent(chosen, "one-choice");
         RejectPresent(text, "one-choice");
-        answer.Data[0] = std::uint8_t(choice.Integer(0, optionCount));
+        answer.Data[0] = ChoiceFromJson(choice, optionCount, warnings);
         break;
-    case SeveralChoices: {
+    case SeveralChoices:
         RejectPresent(choice, "several-choice");
         RejectPresent(text, "several-choice");
-        std::vector<std::uint8_t> options;
-        for (const JsonField& option : chosen.Elements()) {
-            if (optionCount == 0)
-                option.Reject("the question has no answers");
-            options.push_back(std::uint8_t(option.Integer(0, optionCount - 1)));
-        }
-        SetChosenOptions(answer, options);
+        SetChosenOptions(answer, ChosenFromJson(chosen, optionCount, warnings));
         break;
-    }
-    default:
+    case TypedAnswer:
         RejectPresent(choice, "typed-answer");
         RejectPresent(chosen, "typed-answer");
         SetTypedText(answer, text.Text(MaxTypedLength));
+        break;
+    default: // the file keeps no answer for another kind
+        for (const JsonField& given : {choice, chosen, text})
+            RejectPresent(given, "kind " + std::to_string(question.AnswerKind));
         break;
     }
     return answer;
@@ -51,7 +83,7 @@ AnswerRec GivenAnswerFromJson(const JsonField& field, const CTest& test) {
 
 } // namespace
 
-PlpRec EntryFromJson(const JsonField& field, const CTest& test) {
+PlpRec EntryFromJson(const JsonField& field, const CTest& test, Warnings& warnings) {
     field.ExpectOnlyMembers({"User", "Points", "Answers"});
     PlpRec entry;
     entry.User = field.Member("User").Text(MaxTextLength);
@@ -63,6 +95,6 @@ PlpRec EntryFromJson(const JsonField& field, const CTest& test) {
         answers.Reject(std::to_string(test.Options.AskCount) +
                        " answers expected, one per asked question");
     for (const JsonField& answer : given)
-        entry.Answers.push_back(GivenAnswerFromJson(answer, test));
+        entry.Answers.push_back(GivenAnswerFromJson(answer, test, warnings));
     return entry;
 }

@@ -34,7 +34,10 @@ void RunGrade(const Arguments& arguments, ToolStreams& streams) {
         WriteGradeReport(json, GradeEntry(test, test.Protocol()[EntryIndex(*entry, test)]));
     } else if (answers) {
         const JsonField root = ParseJsonObject(ReadInput(*answers, streams.In), *answers);
-        WriteGradeReport(json, GradeEntry(test, EntryFromJson(root, test)));
+        std::vector<std::string> warnings;
+        const PlpRec given = EntryFromJson(root, test, warnings);
+        WriteWarnings(streams.Err, warnings);
+        WriteGradeReport(json, GradeEntry(test, given));
     } else {
         json.BeginArray();
         for (const PlpRec& stored : test.Protocol())

@@ -6,14 +6,18 @@
 
 namespace {
 
-// Answers LoadTest's questions without a user: the message is kept for the
-// error, the prompt gets the password given on the command line.
+// Answers LoadTest's questions without a user: the message, and the reason
+// of a refused file after it, are kept for the error; the prompt gets the
+// password given on the command line.
 class CommandLineLoadUi : public LoadTestUi {
 public:
     explicit CommandLineLoadUi(std::optional<std::string> password)
         : password_(std::move(password)) {}
 
-    void ShowMessage(const std::string& text) override { message_ = text; }
+    void ShowMessage(const std::string& text) override { message_ = Utf8FromModel(text); }
+    void ShowRefusal(const std::string& message, const std::string& reason) override {
+        message_ = Utf8FromModel(message) + ": " + reason;
+    }
     std::optional<std::string> AskPassword() override { return password_; }
 
     const std::string& Message() const { return message_; }
@@ -29,6 +33,6 @@ CTest LoadForTool(const std::filesystem::path& path, const std::optional<std::st
     CommandLineLoadUi ui(password);
     CTest test;
     if (LoadTest(test, path, password.has_value(), ui))
-        throw ToolError(ExitStatus::Refused, path.string() + ": " + Utf8FromModel(ui.Message()));
+        throw ToolError(ExitStatus::Refused, path.string() + ": " + ui.Message());
     return test;
 }

@@ -9,6 +9,7 @@
 // Loads a test with LoadTest. With a password (Windows-1251) the test is
 // opened as the editor opens it, checking the edit password; without one as
 // the client opens it. A refusal becomes a tool error with the program's own
-// message; a file error propagates.
+// message, followed for a refused file by what the reader found where; a file
+// error propagates.
 CTest LoadForTool(const std::filesystem::path& path,
                   const std::optional<std::string>& password = std::nullopt);

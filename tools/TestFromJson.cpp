@@ -1,11 +1,15 @@
 #include "TestFromJson.h"
 
+#include "Numbering.h"
+#include "TestFileFormat.h"
 #include "TextCodec.h"
 
 #include <cstdint>
 #include <limits>
 
 namespace {
+
+using Warnings = std::vector<std::string>;
 
 constexpr std::int64_t Uint16Max = std::numeric_limits<std::uint16_t>::max();
 constexpr std::int64_t Uint32Max = std::numeric_limits<std::uint32_t>::max();
@@ -23,12 +27,25 @@ ShrRec FontFromJson(const JsonField& field) {
     return font;
 }
 
-OptRec OptionsFromJson(const JsonField& field, std::vector<std::string>& warnings) {
+// A code of the file up to `fileLargest`; one past the programs' own codes
+// is kept, with a word on what the programs make of it.
+std::uint8_t CodeFromJson(const JsonField& field, unsigned fileLargest, unsigned programsLargest,
+                          const char* effect, Warnings& warnings) {
+    const auto code = std::uint8_t(field.Integer(0, fileLargest));
+    if (code > programsLargest)
+        warnings.push_back(field.Path() + ": " + std::to_string(code) + " is past the programs' 0.." +
+                           std::to_string(programsLargest) + ": " + effect);
+    return code;
+}
+
+OptRec OptionsFromJson(const JsonField& field, Warnings& warnings) {
     field.ExpectOnlyMembers({"TimeMode", "ScoringMode", "RandomSubset", "ShuffleAnswers",
                              "KeepProtocol", "Seconds", "AskCount", "Formula", "EditPassword",
                              "HasEditPassword", "AnswerFont", "QuestionFont"});
     OptRec options;
-    options.TimeMode = std::uint8_t(field.Member("TimeMode").Integer(0, TimeForEachQuestion));
+    options.TimeMode =
+        CodeFromJson(field.Member("TimeMode"), test_file::TimeModeMask, TimeForEachQuestion,
+                     "the client counts down, and nothing happens when the time is up", warnings);
     options.ScoringMode = std::uint8_t(field.Member("ScoringMode").Integer(0, 3));
     options.RandomSubset = field.Member("RandomSubset").Boolean();
     options.ShuffleAnswers = field.Member("ShuffleAnswers").Boolean();
@@ -74,14 +91,22 @@ OTBRec OptionFromJson(const JsonField& field) {
     return option;
 }
 
-TestRec QuestionFromJson(const JsonField& field) {
+TestRec QuestionFromJson(const JsonField& field, Warnings& warnings) {
     field.ExpectOnlyMembers(
         {"Text", "PictureCount", "Numbering", "AnswerKind", "Answers", "Picture1", "Picture2"});
     TestRec question;
     question.Text = field.Member("Text").Text(MaxTextLength);
-    question.PictureCount = std::uint8_t(field.Member("PictureCount").Integer(0, 2));
-    question.Numbering = std::uint8_t(field.Member("Numbering").Integer(0, 12));
-    question.AnswerKind = std::uint8_t(field.Member("AnswerKind").Integer(0, TypedAnswer));
+    question.PictureCount =
+        CodeFromJson(field.Member("PictureCount"), test_file::PictureCountMask, 2,
+                     "the file keeps both pictures, the client shows both and the editor's "
+                     "preview neither",
+                     warnings);
+    question.Numbering = CodeFromJson(
+        field.Member("Numbering"), test_file::NumberingMask, NumberingStyleCount - 1,
+        "the answers are shown without numbers", warnings);
+    question.AnswerKind = CodeFromJson(
+        field.Member("AnswerKind"), test_file::AnswerKindMask, TypedAnswer,
+        "the client shows no way to answer and grading gives the question no points", warnings);
     const JsonField answers = field.Member("Answers");
     const std::vector<JsonField> options = answers.Elements();
     if (options.size() > MaxAnswerOptions)
@@ -95,13 +120,15 @@ TestRec QuestionFromJson(const JsonField& field) {
             .Reject("a picture expected, since PictureCount is " +
                     std::to_string(question.PictureCount));
     if (question.PictureCount >= 2 && !question.Picture2)
-        field.Member("Picture2").Reject("a picture expected, since PictureCount is 2");
+        field.Member("Picture2")
+            .Reject("a picture expected, since PictureCount is " +
+                    std::to_string(question.PictureCount));
     return question;
 }
 
 } // namespace
 
-CTest TestFromJson(const JsonField& root, std::vector<std::string>& warnings) {
+CTest TestFromJson(const JsonField& root, Warnings& warnings) {
     root.ExpectOnlyMembers({"Options", "Questions", "Protocol"});
     CTest test;
     test.Options = OptionsFromJson(root.Member("Options"), warnings);
@@ -111,24 +138,23 @@ CTest TestFromJson(const JsonField& root, std::vector<std::string>& warnings) {
     if (questionFields.size() > MaxQuestions)
         questions.Reject("at most " + std::to_string(MaxQuestions) + " questions expected");
     for (const JsonField& question : questionFields)
-        test.AddQuestion(QuestionFromJson(question));
+        test.AddQuestion(QuestionFromJson(question, warnings));
 
-    // As saving does; a random subset cannot ask more questions than there are.
-    if (test.Options.RandomSubset) {
-        if (test.Options.AskCount > test.QuestionCount())
-            root.Member("Options")
-                .Member("AskCount")
-                .Reject("0.." + std::to_string(test.QuestionCount()) +
-                        " expected (the question count)");
-    } else {
+    // As saving does. A random subset may name more questions than there
+    // are: the file keeps the number, and every entry holds that many answers.
+    if (!test.Options.RandomSubset)
         test.Options.AskCount = test.QuestionCount();
-    }
+    else if (test.Options.AskCount > test.QuestionCount())
+        warnings.push_back(root.Member("Options").Member("AskCount").Path() + ": " +
+                           std::to_string(test.Options.AskCount) + " is past the " +
+                           std::to_string(test.QuestionCount()) +
+                           " questions: the client asks them all");
 
     const JsonField protocol = root.Member("Protocol");
     const std::vector<JsonField> entries = protocol.Elements();
     if (entries.size() > MaxProtocolEntries)
         protocol.Reject("at most " + std::to_string(MaxProtocolEntries) + " entries expected");
     for (const JsonField& entry : entries)
-        test.AddProtocolEntry(EntryFromJson(entry, test));
+        test.AddProtocolEntry(EntryFromJson(entry, test, warnings));
     return test;
 }

@@ -23,6 +23,11 @@ void WriteOutput(std::ostream& out, const std::string& text) {
         throw FileError("standard output", "write error");
 }
 
+void WriteWarnings(std::ostream& err, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings)
+        err << "test-tool: warning: " << warning << '\n';
+}
+
 void WriteOutputFile(const std::filesystem::path& path, const std::string& text) {
     WriteFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }

@@ -11,5 +11,8 @@ std::vector<std::uint8_t> ReadInput(const std::string& argument, std::istream& s
 // Writes the whole output at once; a failing stream is a file-system error.
 void WriteOutput(std::ostream& out, const std::string& text);
 
+// "test-tool: warning: ..." on standard error, one line each.
+void WriteWarnings(std::ostream& err, const std::vector<std::string>& warnings);
+
 // Writes an output file atomically: on any error the old file stays as it was.
 void WriteOutputFile(const std::filesystem::path& path, const std::string& text);

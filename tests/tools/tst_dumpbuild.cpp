@@ -64,32 +64,59 @@ private slots:
         QVERIFY(LoadFile(Path("second.test")) == LoadFile(Path("first.test")));
     }
 
-    // Files written by the programs: dump reads them all, and building the
-    // dump gives the same test back, all but the edit password it never shows
-    // and the pixel format of pictures under 24 bits, which every save widens.
-    void goldenFilesSurviveDumpAndBuild_data() {
+    // Every file the reader takes: the committed golden files, the built
+    // examples and the fuzz seeds, which hold the values the programs give no
+    // meaning (time mode 3, picture count 3, numbering past 12, answer kind 3,
+    // an AskCount above the question count, answers past a question's options).
+    // Building the dump writes the same test, so dumping it again gives the
+    // same JSON; all but the edit password, which dump never shows, and the
+    // pixel format of pictures under 24 bits, which every save widens.
+    void everyReadableFileSurvivesDumpAndBuild_data() {
         QTest::addColumn<QString>("file");
-        const QStringList files = QDir(GOLDEN_DIR).entryList({"*.test"}, QDir::Files);
-        QVERIFY(!files.isEmpty());
-        for (const QString& file : files)
-            QTest::newRow(qPrintable(file)) << QDir(GOLDEN_DIR).filePath(file);
+        for (const char* folder : {GOLDEN_DIR, BUILT_EXAMPLES_DIR, TEST_FILE_SEEDS_DIR}) {
+            const QDir dir(folder);
+            const QStringList files = dir.entryList({"*.test"}, QDir::Files);
+            QVERIFY2(!files.isEmpty(), folder);
+            for (const QString& file : files)
+                QTest::newRow(qPrintable(dir.dirName() + "/" + file)) << dir.filePath(file);
+        }
     }
-    void goldenFilesSurviveDumpAndBuild() {
+    void everyReadableFileSurvivesDumpAndBuild() {
         QFETCH(QString, file);
         const ToolRun dump = RunToolWith({"dump", file.toStdString(), "--pixels"});
         QCOMPARE(dump.Status, 0);
-        WriteFileText(Path("golden.json"), dump.Out);
-        const ToolRun build = RunToolWith({"build", Path("golden.json"), Path("golden.test")});
+        WriteFileText(Path("dump.json"), dump.Out);
+        const ToolRun build = RunToolWith({"build", Path("dump.json"), Path("built.test")});
         QCOMPARE(build.Status, 0);
+        const ToolRun again = RunToolWith({"dump", Path("built.test"), "--pixels"});
+        QCOMPARE(again.Status, 0);
+
+        QJsonObject expected = ParseJson(dump.Out);
+        QJsonObject options = expected["Options"].toObject();
+        options["HasEditPassword"] = false;
+        expected["Options"] = options;
+        QJsonArray questions = expected["Questions"].toArray();
+        for (QJsonValueRef questionRef : questions) {
+            QJsonObject question = questionRef.toObject();
+            for (const char* name : {"Picture1", "Picture2"}) {
+                QJsonObject picture = question[name].toObject();
+                if (!picture.isEmpty())
+                    picture["PixelFormat"] =
+                        StoredPixelFormat(std::uint8_t(picture["PixelFormat"].toInt()));
+                question[name] = picture.isEmpty() ? QJsonValue() : QJsonValue(picture);
+            }
+            questionRef = question;
+        }
+        expected["Questions"] = questions;
+        QCOMPARE(ParseJson(again.Out), expected);
 
         CTest original = LoadFile(file.toStdString());
         original.Options.EditPassword.clear();
         for (const TestRec& question : original.Questions())
             for (const PictureRef& picture : {question.Picture1, question.Picture2})
-                if (picture && picture->PixelFormat() >= Pixel1Bit &&
-                    picture->PixelFormat() <= Pixel16Bit)
-                    picture->SetPixelFormat(Pixel24Bit);
-        QVERIFY(LoadFile(Path("golden.test")) == original);
+                if (picture)
+                    picture->SetPixelFormat(StoredPixelFormat(picture->PixelFormat()));
+        QVERIFY(LoadFile(Path("built.test")) == original);
     }
 
     void emptyInputBuildsANewTest() {
@@ -215,7 +242,9 @@ private slots:
         QTest::newRow("fraction") << R"({"Options": {"Seconds": 1.5}})"
                                   << "Options.Seconds: 0..65535 expected";
         QTest::newRow("number as text") << R"({"Options": {"TimeMode": "1"}})"
-                                        << "Options.TimeMode: 0..2 expected";
+                                        << "Options.TimeMode: 0..3 expected";
+        QTest::newRow("time mode past the options byte") << R"({"Options": {"TimeMode": 4}})"
+                                                         << "Options.TimeMode: 0..3 expected";
         QTest::newRow("scoring mode") << R"({"Options": {"ScoringMode": 4}})"
                                       << "Options.ScoringMode: 0..3 expected";
         QTest::newRow("boolean") << R"({"Options": {"KeepProtocol": 1}})"
@@ -228,13 +257,18 @@ private slots:
         QTest::newRow("no Windows-1251 form")
             << R"({"Questions": [{"Answers": [{"Text": "€ ✓"}]}]})"
             << "Questions[0].Answers[0].Text: character U+2713";
-        QTest::newRow("answer kind") << R"({"Questions": [{"AnswerKind": 3}]})"
-                                     << "Questions[0].AnswerKind: 0..2 expected";
-        QTest::newRow("numbering") << R"({"Questions": [{"Numbering": 13}]})"
-                                   << "Questions[0].Numbering: 0..12 expected";
+        QTest::newRow("answer kind") << R"({"Questions": [{"AnswerKind": 4}]})"
+                                     << "Questions[0].AnswerKind: 0..3 expected";
+        QTest::newRow("numbering") << R"({"Questions": [{"Numbering": 16}]})"
+                                   << "Questions[0].Numbering: 0..15 expected";
+        QTest::newRow("picture count") << R"({"Questions": [{"PictureCount": 4}]})"
+                                       << "Questions[0].PictureCount: 0..3 expected";
         QTest::newRow("missing picture")
             << R"({"Questions": [{"PictureCount": 2, "Picture1": {}}]})"
-            << "Questions[0].Picture2: a picture expected";
+            << "Questions[0].Picture2: a picture expected, since PictureCount is 2";
+        QTest::newRow("missing picture of count 3")
+            << R"({"Questions": [{"PictureCount": 3, "Picture1": {}}]})"
+            << "Questions[0].Picture2: a picture expected, since PictureCount is 3";
         QTest::newRow("pixel count")
             << R"({"Questions": [{"Picture1": {"Width": 2, "Height": 2, "Pixels": [1, 2, 3]}}]})"
             << "Questions[0].Picture1.Pixels: 4 colours expected";
@@ -246,22 +280,25 @@ private slots:
         QTest::newRow("too many answers")
             << QString(R"({"Questions": [{"Answers": [%1{}]}]})").arg(QString("{}, ").repeated(255))
             << "Questions[0].Answers: at most 255 answers expected";
-        QTest::newRow("random subset larger than the test")
-            << R"({"Options": {"RandomSubset": true, "AskCount": 2}, "Questions": [{}]})"
-            << "Options.AskCount: 0..1 expected";
         QTest::newRow("answer count")
             << R"({"Questions": [{}, {}], "Protocol": [{"Answers": [{"Question": 0}]}]})"
             << "Protocol[0].Answers: 2 answers expected";
         QTest::newRow("question index")
             << R"({"Questions": [{}], "Protocol": [{"Answers": [{"Question": 1}]}]})"
             << "Protocol[0].Answers[0].Question: 0..0 expected";
-        QTest::newRow("choice past the options")
-            << R"({"Questions": [{"Answers": [{}, {}]}], "Protocol": [{"Answers": [{"Choice": 3}]}]})"
-            << "Protocol[0].Answers[0].Choice: 0..2 expected";
-        QTest::newRow("chosen past the options")
+        QTest::newRow("choice past a byte")
+            << R"({"Questions": [{"Answers": [{}, {}]}], "Protocol": [{"Answers": [{"Choice": 256}]}]})"
+            << "Protocol[0].Answers[0].Choice: 0..255 expected";
+        QTest::newRow("chosen past the bytes the options take")
             << R"({"Questions": [{"AnswerKind": 1, "Answers": [{}]}],
-                  "Protocol": [{"Answers": [{"Chosen": [0, 1]}]}]})"
-            << "Protocol[0].Answers[0].Chosen[1]: 0..0 expected";
+                  "Protocol": [{"Answers": [{"Chosen": [0, 8]}]}]})"
+            << "Protocol[0].Answers[0].Chosen[1]: 0..7 expected";
+        QTest::newRow("chosen of a question without answers")
+            << R"({"Questions": [{"AnswerKind": 1}], "Protocol": [{"Answers": [{"Chosen": [0]}]}]})"
+            << "Protocol[0].Answers[0].Chosen[0]: the question has no answers";
+        QTest::newRow("answer to a question of kind 3")
+            << R"({"Questions": [{"AnswerKind": 3}], "Protocol": [{"Answers": [{"Text": ""}]}]})"
+            << "Protocol[0].Answers[0].Text: not used by a kind 3 question";
         QTest::newRow("form of another kind")
             << R"({"Questions": [{"AnswerKind": 2}], "Protocol": [{"Answers": [{"Choice": 1}]}]})"
             << "Protocol[0].Answers[0].Choice: not used by a typed-answer question";
@@ -282,6 +319,64 @@ private slots:
         QCOMPARE(run.Status, 2);
         QVERIFY2(QString::fromStdString(run.Err).contains(message), run.Err.c_str());
         QCOMPARE(ReadFileText(Path("kept.test")), std::string("old content"));
+    }
+
+    // Values the file holds that the programs give no meaning of their own
+    // are written, with a word on what the programs make of them.
+    void valuesPastTheProgramsAreWrittenWithAWarning_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("time mode 3")
+            << R"({"Options": {"TimeMode": 3, "Seconds": 60}})"
+            << "Options.TimeMode: 3 is past the programs' 0..2: the client counts down, and "
+               "nothing happens when the time is up";
+        QTest::newRow("picture count 3")
+            << R"({"Questions": [{"PictureCount": 3, "Picture1": {}, "Picture2": {}}]})"
+            << "Questions[0].PictureCount: 3 is past the programs' 0..2: the file keeps both "
+               "pictures, the client shows both and the editor's preview neither";
+        QTest::newRow("numbering 13") << R"({"Questions": [{"Numbering": 13}]})"
+                                      << "Questions[0].Numbering: 13 is past the programs' "
+                                         "0..12: the answers are shown without numbers";
+        QTest::newRow("numbering 15") << R"({"Questions": [{}, {"Numbering": 15}]})"
+                                      << "Questions[1].Numbering: 15 is past";
+        QTest::newRow("answer kind 3")
+            << R"({"Questions": [{"AnswerKind": 3}], "Options": {"KeepProtocol": true},
+                  "Protocol": [{"Answers": [{"Question": 0}]}]})"
+            << "Questions[0].AnswerKind: 3 is past the programs' 0..2: the client shows no way "
+               "to answer and grading gives the question no points";
+        QTest::newRow("random subset larger than the test")
+            << R"({"Options": {"RandomSubset": true, "AskCount": 3, "KeepProtocol": true},
+                  "Questions": [{}, {}],
+                  "Protocol": [{"Answers": [{"Question": 1}, {"Question": 0}, {"Question": 1}]}]})"
+            << "Options.AskCount: 3 is past the 2 questions: the client asks them all";
+        QTest::newRow("choice past the answers")
+            << R"({"Options": {"KeepProtocol": true}, "Questions": [{"Answers": [{}, {}]}],
+                  "Protocol": [{"Answers": [{"Choice": 3}]}]})"
+            << "Protocol[0].Answers[0].Choice: answer 3 of a question with 2 answers: graded as "
+               "nothing chosen";
+        QTest::newRow("chosen past the answers, in their last byte")
+            << R"({"Options": {"KeepProtocol": true},
+                  "Questions": [{"AnswerKind": 1, "Answers": [{}, {}, {}]}],
+                  "Protocol": [{"Answers": [{"Chosen": [0, 7]}]}]})"
+            << "Protocol[0].Answers[0].Chosen[1]: answer 7 (counted from 0) of a question with 3 "
+               "answers: grading passes over it";
+    }
+    void valuesPastTheProgramsAreWrittenWithAWarning() {
+        QFETCH(QString, json);
+        QFETCH(QString, warning);
+        WriteFileText(Path("odd.json"), json.toStdString());
+        const ToolRun build = RunToolWith({"build", Path("odd.json"), Path("odd.test")});
+        QCOMPARE(build.Status, 0);
+        const QStringList warnings =
+            QString::fromStdString(build.Err).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].startsWith("test-tool: warning: " + warning), build.Err.c_str());
+
+        // The value is in the file: building the dump warns the same.
+        const ToolRun dump = RunToolWith({"dump", Path("odd.test")});
+        QCOMPARE(dump.Status, 0);
+        WriteFileText(Path("dump.json"), dump.Out);
+        QCOMPARE(RunToolWith({"build", Path("dump.json"), Path("again.test")}).Err, build.Err);
     }
 
     void warningsForWhatTheFileDoesNotKeep() {
