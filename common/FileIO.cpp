@@ -68,8 +68,8 @@ void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, const fs::path& pa
 void ExpectRegularFile(mode_t mode, const fs::path& path) {
     if (S_ISREG(mode))
         return;
-    const char* what = S_ISDIR(mode)                    ? "это папка, а не файл"
-                       : S_ISFIFO(mode)                 ? "это канал, а не обычный файл"
+    const char* what = S_ISDIR(mode)    ? "это папка, а не файл"
+                       : S_ISFIFO(mode) ? "это канал, а не обычный файл"
                        : S_ISCHR(mode) || S_ISBLK(mode) ? "это устройство, а не обычный файл"
                                                         : "это не обычный файл";
     throw FileError(path, what);

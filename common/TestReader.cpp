@@ -211,8 +211,8 @@ AnswerRec ReadGivenAnswer(ContentReader& in, const std::vector<TestRec>& questio
     const std::uint64_t index = in.Number("Question", AnySize);
     if (index >= questions.size())
         in.Refuse("Question", at,
-                  std::to_string(index) + ", but the test has " +
-                      std::to_string(questions.size()) + " questions");
+                  std::to_string(index) + ", but the question count is " +
+                      std::to_string(questions.size()));
     answer.Question = std::uint16_t(index);
     const TestRec& question = questions[index];
     switch (question.AnswerKind) {
@@ -355,10 +355,9 @@ ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string*
         return refuse(ParseResult::NotATest, "Marker at byte 0: cut short, the file ends at byte " +
                                                  std::to_string(bytes.size()));
     if (DecodeText(marker, 4, TextLineBreak) != MarkerWord)
-        return refuse(ParseResult::NotATest, "Marker at byte 0: " + HexBytes(marker) +
-                                                 ", not the " +
-                                                 HexBytes(EncodeText(MarkerWord, MarkerStartRow)) +
-                                                 " of \"test\"");
+        return refuse(ParseResult::NotATest,
+                      "Marker at byte 0: " + HexBytes(marker) + ", not the " +
+                          HexBytes(EncodeText(MarkerWord, MarkerStartRow)) + " of \"test\"");
     const auto badSize = [&](const std::string& what) {
         return refuse(ParseResult::Damaged, "SizeField at byte " + std::to_string(SizeFieldOffset) +
                                                 ": " + what + "the file ends at byte " +

@@ -1,5 +1,6 @@
-// Bytes in, a test or a refusal out. Whatever the reader accepts must save
-// and load back to the same test, as far as the file can keep it.
+// Bytes in, a test or a refusal that says where out. Whatever the reader
+// accepts must save and load back to the same test, as far as the file can
+// keep it.
 
 #include "TestFile.h"
 
@@ -57,8 +58,13 @@ CTest AsTheFileKeepsIt(const CTest& test) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CTest loaded;
-    if (ParseTest(std::vector<std::uint8_t>(data, data + size), loaded) != ParseResult::Loaded)
+    std::string reason;
+    if (ParseTest(std::vector<std::uint8_t>(data, data + size), loaded, &reason) !=
+        ParseResult::Loaded) {
+        if (reason.find(" at byte ") == std::string::npos) // every refusal says where
+            std::abort();
         return 0;
+    }
     Random random(size);
     CTest again;
     if (ParseTest(SerializeTest(loaded, random), again) != ParseResult::Loaded)

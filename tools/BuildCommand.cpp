@@ -31,8 +31,11 @@ Command BuildCommand() {
         "standard input) to the test file OUT. Options may also hold \"EditPassword\".\n"
         "Every field left out takes the value of a new test. Texts are written as given:\n"
         "line breaks in question and answer texts are \"\\r\\n\".\n"
-        "Bad input is refused with the path of the offending field, and OUT is then not\n"
-        "touched; OUT is replaced only once the whole test is written.\n",
+        "Every value a test file can hold is taken; one the programs treat as a case of\n"
+        "their own (time mode 3, answer kind 3, an answer past a question's options...) is\n"
+        "written with a warning on standard error. What no file can hold is refused with\n"
+        "the path of the offending field, and OUT is then not touched; OUT is replaced\n"
+        "only once the whole test is written.\n",
         RunBuild,
     };
 }

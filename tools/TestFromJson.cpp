@@ -33,8 +33,9 @@ std::uint8_t CodeFromJson(const JsonField& field, unsigned fileLargest, unsigned
                           const char* effect, Warnings& warnings) {
     const auto code = std::uint8_t(field.Integer(0, fileLargest));
     if (code > programsLargest)
-        warnings.push_back(field.Path() + ": " + std::to_string(code) + " is past the programs' 0.." +
-                           std::to_string(programsLargest) + ": " + effect);
+        warnings.push_back(field.Path() + ": " + std::to_string(code) +
+                           " is past the programs' 0.." + std::to_string(programsLargest) + ": " +
+                           effect);
     return code;
 }
 
@@ -101,9 +102,9 @@ TestRec QuestionFromJson(const JsonField& field, Warnings& warnings) {
                      "the file keeps both pictures, the client shows both and the editor's "
                      "preview neither",
                      warnings);
-    question.Numbering = CodeFromJson(
-        field.Member("Numbering"), test_file::NumberingMask, NumberingStyleCount - 1,
-        "the answers are shown without numbers", warnings);
+    question.Numbering =
+        CodeFromJson(field.Member("Numbering"), test_file::NumberingMask, NumberingStyleCount - 1,
+                     "the answers are shown without numbers", warnings);
     question.AnswerKind = CodeFromJson(
         field.Member("AnswerKind"), test_file::AnswerKindMask, TypedAnswer,
         "the client shows no way to answer and grading gives the question no points", warnings);

@@ -48,6 +48,15 @@ std::set<std::size_t> ScrambledPositions(const Bytes& file) {
     return positions;
 }
 
+// A file whose size field is set to what follows it; one of at most 100
+// content bytes has no scramble pass to undo.
+Bytes WithSizeField(Bytes file) {
+    const auto size = std::uint32_t(file.size() - 7);
+    for (int i = 0; i < 4; ++i)
+        file[3 + std::size_t(i)] = std::uint8_t(size >> (8 * i));
+    return file;
+}
+
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -83,6 +92,7 @@ Bitmap Recoded(Bitmap picture, std::uint8_t format) {
 } // namespace
 
 Q_DECLARE_METATYPE(ParseResult)
+Q_DECLARE_METATYPE(std::string)
 
 class TestFileTest : public QObject {
     Q_OBJECT
@@ -258,9 +268,12 @@ private slots:
         const Bytes file = Serialize(FullFeatureTest());
         for (std::size_t length = 3; length < file.size(); ++length) {
             CTest test;
-            QCOMPARE(ParseTest(Bytes(file.begin(), file.begin() + std::ptrdiff_t(length)), test),
+            std::string reason;
+            QCOMPARE(ParseTest(Bytes(file.begin(), file.begin() + std::ptrdiff_t(length)), test,
+                               &reason),
                      ParseResult::Damaged);
             QCOMPARE(test, CTest{});
+            QVERIFY2(reason.find(" at byte ") != std::string::npos, reason.c_str());
         }
     }
 
@@ -272,47 +285,108 @@ private slots:
                 Bytes changed = file;
                 changed[at] ^= flip;
                 CTest test;
-                const ParseResult result = ParseTest(changed, test);
+                std::string reason;
+                const ParseResult result = ParseTest(changed, test, &reason);
                 damaged += result == ParseResult::Damaged;
-                if (result != ParseResult::Loaded)
+                if (result != ParseResult::Loaded) {
                     QCOMPARE(test, CTest{});
+                    QVERIFY2(reason.find(" at byte ") != std::string::npos, reason.c_str());
+                }
             }
         QVERIFY(damaged > 0);
     }
 
-    // A refusal leaves the test in memory as it was.
+    // A refusal leaves the test in memory as it was, and says what it found where.
     void refusedBytes_data() {
         QTest::addColumn<Bytes>("bytes");
         QTest::addColumn<ParseResult>("result");
-        QTest::newRow("empty") << Bytes{} << ParseResult::NotATest;
-        QTest::newRow("two bytes") << Bytes{0x33, 0x24} << ParseResult::NotATest;
+        QTest::addColumn<std::string>("reason");
+        QTest::newRow("empty") << Bytes{} << ParseResult::NotATest
+                               << std::string(
+                                      "Marker at byte 0: cut short, the file ends at byte 0");
+        QTest::newRow("two bytes")
+            << Bytes{0x33, 0x24} << ParseResult::NotATest
+            << std::string("Marker at byte 0: cut short, the file ends at byte 2");
         QTest::newRow("text") << Bytes{'h', 'e', 'l', 'l', 'o', '!', '!', '!'}
-                              << ParseResult::NotATest;
-        QTest::newRow("marker of another word") << EncodeText("tess", 1) << ParseResult::NotATest;
+                              << ParseResult::NotATest
+                              << std::string(
+                                     "Marker at byte 0: 68 65 6C, not the 33 24 A6 of \"test\"");
+        QTest::newRow("marker of another word")
+            << EncodeText("tess", 1) << ParseResult::NotATest
+            << std::string("Marker at byte 0: 33 24 A4, not the 33 24 A6 of \"test\"");
 
         const Bytes empty = Serialize(CTest{});
+        QTest::newRow("size field cut short")
+            << Bytes(empty.begin(), empty.begin() + 5) << ParseResult::Damaged
+            << std::string("SizeField at byte 3: cut short, the file ends at byte 5");
         Bytes sizePastEnd = empty;
         sizePastEnd[3] = 200;
-        QTest::newRow("size field past the end") << sizePastEnd << ParseResult::Damaged;
+        QTest::newRow("size field past the end")
+            << sizePastEnd << ParseResult::Damaged
+            << std::string(
+                   "SizeField at byte 3: 200 bytes of content, but the file ends at byte 24");
         Bytes questionsWithoutData = empty;
         questionsWithoutData.back() = 0x04; // two questions, none there
-        QTest::newRow("count past the end") << questionsWithoutData << ParseResult::Damaged;
+        QTest::newRow("count past the end")
+            << questionsWithoutData << ParseResult::Damaged
+            << std::string("Questions[0].Text at byte 24: cut short, the content ends at byte 24");
+        Bytes tooManyQuestions(empty.begin(), empty.end() - 1);
+        ByteWriter count;
+        WriteVarInt(count, 70000);
+        tooManyQuestions.insert(tooManyQuestions.end(), count.Bytes().begin(), count.Bytes().end());
+        QTest::newRow("count past its field")
+            << WithSizeField(tooManyQuestions) << ParseResult::Damaged
+            << std::string("QuestionCount at byte 23: 70000, at most 65535");
 
         CTest pictured;
         TestRec question;
-        question.PictureCount = 1;
+        question.PictureCount = 2;
         question.Picture1 = GradientPicture(1, 1, Pixel24Bit);
+        question.Picture2 = GradientPicture(2, 2, Pixel24Bit);
         pictured.AddQuestion(question);
-        Bytes badFormat = Serialize(pictured);
-        // width, height, then the format code, before the three pixel bytes and the option count
-        badFormat[badFormat.size() - 5] = 9;
-        QTest::newRow("unknown pixel format") << badFormat << ParseResult::Damaged;
+        // After the empty text and the question byte: width, height and format
+        // code at 27 to 29 and three pixel bytes; then the second picture the
+        // same way from 33, its twelve pixel bytes from 36, and the option count.
+        const Bytes twoPictures = Serialize(pictured);
+        Bytes badFormat = twoPictures;
+        badFormat[29] = 9;
+        QTest::newRow("unknown pixel format")
+            << badFormat << ParseResult::Damaged
+            << std::string("Questions[0].Picture1.PixelFormat at byte 29: 9, at most 8");
+        Bytes tall = twoPictures;
+        tall[34] = 0xFE; // height 127
+        QTest::newRow("picture larger than the content")
+            << tall << ParseResult::Damaged
+            << std::string("Questions[0].Picture2.Pixels at byte 36: 2 x 127 pixels of 3 bytes, "
+                           "but the content ends at byte 49");
+
+        CTest answered = OneQuestionWithOptions(2, OneChoice);
+        answered.AddProtocolEntry(PlpRec{"", 0, {AnswerRec{}}});
+        Bytes missingQuestion = Serialize(answered);
+        // the entry: the user's empty text, the points, then the question index
+        missingQuestion[missingQuestion.size() - 2] = 0x0A; // question 5
+        QTest::newRow("answer to a missing question")
+            << missingQuestion << ParseResult::Damaged
+            << std::string("Protocol[0].Answers[0].Question at byte 38: 5, but the question count "
+                           "is 1");
+
+        const Bytes full = Serialize(FullFeatureTest());
+        const std::size_t contentEnd = SizeField(full) + 7;
+        QTest::newRow("position list cut short")
+            << Bytes(full.begin(), full.begin() + std::ptrdiff_t(contentEnd))
+            << ParseResult::Damaged
+            << QString("PositionList at byte %1: cut short, the file ends at byte %1")
+                   .arg(contentEnd)
+                   .toStdString();
     }
     void refusedBytes() {
         QFETCH(Bytes, bytes);
         QFETCH(ParseResult, result);
+        QFETCH(std::string, reason);
         CTest test = FullFeatureTest();
-        QCOMPARE(ParseTest(bytes, test), result);
+        std::string found;
+        QCOMPARE(ParseTest(bytes, test, &found), result);
+        QCOMPARE(found, reason);
         QCOMPARE(test, FullFeatureTest());
     }
 
@@ -438,6 +512,37 @@ private slots:
         QCOMPARE(PixelList(*questions[1].Picture1), std::vector<std::uint32_t>{0x01});
         QCOMPARE(questions[1].Picture2->PixelFormat(), Pixel32Bit);
         QCOMPARE(PixelList(*questions[1].Picture2), std::vector<std::uint32_t>{0x04030201});
+    }
+
+    // A FIFO would wait for a writer and /dev/zero never ends: only regular
+    // files are read, and nothing else is even opened.
+    void onlyRegularFilesAreRead_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << "это папка, а не файл";
+        QTest::newRow("FIFO") << "fifo"
+                              << "это канал, а не обычный файл";
+        QTest::newRow("device") << "/dev/zero"
+                                << "это устройство, а не обычный файл";
+        QTest::newRow("link to a device") << "zero-link"
+                                          << "это устройство, а не обычный файл";
+    }
+    void onlyRegularFilesAreRead() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        QCOMPARE(::mkfifo(dir.filePath("fifo").toLocal8Bit().constData(), 0600), 0);
+        QVERIFY(QFile::link("/dev/zero", dir.filePath("zero-link")));
+        const std::filesystem::path path = QDir(dir.path()).filePath(name).toStdString();
+        try {
+            ReadWholeFile(path);
+            QFAIL("read");
+        } catch (const FileError& error) {
+            QCOMPARE(error.Path(), path);
+            QCOMPARE(QString::fromStdString(error.Reason()), reason);
+        }
     }
 
     void aFailedSaveLeavesTheOldFile() {

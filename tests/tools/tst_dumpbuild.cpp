@@ -13,6 +13,8 @@
 
 namespace {
 
+using Bytes = std::vector<std::uint8_t>;
+
 // Every field the file keeps, in the form dump gives it back.
 std::string FullTestJson() {
     return ReadFileText(FIXTURE_DIR "/full.json");
@@ -186,13 +188,20 @@ private slots:
         }
     }
 
+    // The program's own refusal, then what the reader found where.
     void refusals_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("cutValidFile");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not a test") << QByteArray("{}") << false << "Файл не опознан";
-        QTest::newRow("empty file") << QByteArray() << false << "Файл не опознан";
-        QTest::newRow("cut short") << QByteArray() << true << "Файл повреждён";
+        QTest::newRow("not a test")
+            << QByteArray("{}\n") << false
+            << "refused.test: Файл не опознан: Marker at byte 0: 7B 7D 0A, not the 33 24 A6 of "
+               "\"test\"";
+        QTest::newRow("empty file") << QByteArray() << false
+                                    << "refused.test: Файл не опознан: Marker at byte 0: cut "
+                                       "short, the file ends at byte 0";
+        QTest::newRow("cut short")
+            << QByteArray() << true << "refused.test: Файл повреждён: SizeField at byte 3: ";
     }
     void refusals() {
         QFETCH(QByteArray, content);
@@ -203,13 +212,19 @@ private slots:
             WriteFileText(Path("full.json"), FullTestJson());
             RunToolWith({"build", Path("full.json"), Path("whole.test")});
             bytes = ReadFileText(Path("whole.test"));
+            const Bytes whole = ReadWholeFile(Path("whole.test"));
+            const std::uint32_t sizeField =
+                whole[3] | (whole[4] << 8) | (whole[5] << 16) | (std::uint32_t(whole[6]) << 24);
             bytes.resize(bytes.size() / 2);
+            message += QString("%1 bytes of content, but the file ends at byte %2")
+                           .arg(sizeField)
+                           .arg(bytes.size());
         }
         WriteFileText(Path("refused.test"), bytes);
         const ToolRun dump = RunToolWith({"dump", Path("refused.test")});
         QCOMPARE(dump.Status, 1);
         QCOMPARE(dump.Out, std::string());
-        QVERIFY(QString::fromStdString(dump.Err).contains(message));
+        QVERIFY2(QString::fromStdString(dump.Err).endsWith(message + "\n"), dump.Err.c_str());
         QCOMPARE(ReadFileText(Path("refused.test")), bytes);
     }
 
@@ -217,6 +232,10 @@ private slots:
         const ToolRun missing = RunToolWith({"dump", Path("missing.test")});
         QCOMPARE(missing.Status, 3);
         QVERIFY(missing.Err.find("missing.test") != std::string::npos);
+        const ToolRun device = RunToolWith({"dump", "/dev/zero"});
+        QCOMPARE(device.Status, 3);
+        QCOMPARE(device.Err,
+                 std::string("test-tool: /dev/zero: это устройство, а не обычный файл\n"));
 
         QCOMPARE(RunToolWith({"build", Path("missing.json"), Path("out.test")}).Status, 3);
         WriteFileText(Path("ok.json"), "{}");

@@ -79,6 +79,21 @@ private slots:
         QCOMPARE(ParseJson(run.Out), QJsonValue(Report(135, 136, 99, {"5"})));
     }
 
+    // Answers past a question's options are graded as the client grades
+    // them (nothing chosen, bits past the options passed over), with a warning.
+    void gradesAnswersPastTheOptionsWithAWarning() {
+        const std::string entry = R"({"Answers": [
+            {"Question": 0, "Choice": 3}, {"Question": 1, "Chosen": [2, 5]}, {"Question": 2, "Text": "4"}]})";
+        const ToolRun run = RunToolWith({"grade", Built("full"), "--answers", "-"}, entry);
+        QCOMPARE(run.Status, 0);
+        QCOMPARE(ParseJson(run.Out), QJsonValue(Report(130, 136, 95, {"5"})));
+        QCOMPARE(QString::fromStdString(run.Err),
+                 "test-tool: warning: Answers[0].Choice: answer 3 of a question with 2 answers: "
+                 "graded as nothing chosen\n"
+                 "test-tool: warning: Answers[1].Chosen[1]: answer 5 (counted from 0) of a "
+                 "question with 3 answers: grading passes over it\n");
+    }
+
     // The samples build without a warning, and their stored points are the
     // ones the client gives.
     void examplesAreConsistent_data() {
