@@ -6,13 +6,17 @@
 #include "MessageBox.h"
 #include "Password.h"
 #include "ShowInFront.h"
+#include "TextScrollBox.h"
 #include "Win1251.h"
+
+#include <algorithm>
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -23,13 +27,41 @@ constexpr int BarHeight = 41;
 constexpr int QuestionAreaHeight = 291;
 constexpr int PictureAreaHeight = 240;
 constexpr int SecondPictureWidth = 434;
+// The bar's buttons: their least size, their place and the gap between them.
+constexpr QSize ButtonSize(75, 25);
+constexpr int ButtonTop = 10;
+constexpr int ButtonsRight = 855;
+constexpr int ButtonGap = 5;
 
-QPushButton* CreateButton(QWidget* parent, const char* name, const QString& caption, int left) {
+QPushButton* CreateButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(left, 10, 75, 25);
     button->setAutoDefault(false);
     return button;
+}
+
+// The least size that shows a button's caption whole in its font: the text
+// within the frame, with the style's margin beside it.
+QSize CaptionSize(const QPushButton& button) {
+    const QStyle& style = *button.style();
+    const int frame = 2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+    const int margin = style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
+    const QFontMetrics metrics = button.fontMetrics();
+    return {metrics.horizontalAdvance(button.text()) + margin + frame, metrics.height() + frame};
+}
+
+// Lines the buttons up from the right end of the bar, the first given
+// rightmost. Each is as large as before unless its caption needs more.
+void LineUpButtons(std::initializer_list<QPushButton*> fromTheRight, int barHeight) {
+    int right = ButtonsRight;
+    for (QPushButton* button : fromTheRight) {
+        const QSize size = ButtonSize.expandedTo(CaptionSize(*button));
+        const int top = size.height() == ButtonSize.height()
+                            ? ButtonTop
+                            : std::max(0, (barHeight - size.height()) / 2);
+        button->setGeometry(QRect(QPoint(right - size.width(), top), size));
+        right -= size.width() + ButtonGap;
+    }
 }
 
 QLabel* CreatePictureBox(QWidget* parent, const char* name) {
@@ -113,9 +145,10 @@ void TForm1::CreateSessionPanel() {
     Lt->setFont(countdownFont);
     Lt->adjustSize();
 
-    B2 = CreateButton(P2, "B2", QStringLiteral("<<  Назад"), 620);
-    B1 = CreateButton(P2, "B1", QStringLiteral("Дальше  >>"), 700);
-    B3 = CreateButton(P2, "B3", QStringLiteral("Готово"), 780);
+    B2 = CreateButton(P2, "B2", QStringLiteral("<<  Назад"));
+    B1 = CreateButton(P2, "B1", QStringLiteral("Дальше  >>"));
+    B3 = CreateButton(P2, "B3", QStringLiteral("Готово"));
+    LineUpButtons({B3, B1, B2}, BarHeight);
     connect(B1, &QPushButton::clicked, this, &TForm1::B1Click);
     connect(B2, &QPushButton::clicked, this, &TForm1::B2Click);
     connect(B3, &QPushButton::clicked, this, &TForm1::B3Click);
@@ -146,11 +179,10 @@ void TForm1::CreateQuestionArea() {
     I2 = CreatePictureBox(P4, "I2");
     I2->hide();
 
-    L = new QLabel(P3);
+    L = new QLabel;
     L->setObjectName(QStringLiteral("L"));
-    L->setTextFormat(Qt::PlainText);
-    L->setWordWrap(true);
-    L->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    questionText_ = new TextScrollBox(L, P3);
+    questionText_->setObjectName(QStringLiteral("QuestionText"));
     ArrangeQuestionArea();
 }
 
@@ -158,7 +190,8 @@ void TForm1::CreateQuestionArea() {
 // what the question shows: the text takes the room the pictures leave.
 void TForm1::ArrangeQuestionArea() {
     const QRect area = P3->contentsRect();
-    L->setGeometry(P4->isHidden() ? area : area.adjusted(0, PictureAreaHeight, 0, 0));
+    questionText_->setGeometry(P4->isHidden() ? area
+                                              : area.adjusted(0, PictureAreaHeight, 0, 0));
     const QRect boxes = P4->contentsRect();
     if (I2->isHidden()) {
         I1->setGeometry(boxes);

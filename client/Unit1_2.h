@@ -22,6 +22,7 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 class ResultOutput;
+class TextScrollBox;
 
 // The client's main window: opening a test, the session with its questions,
 // the countdown and the finish.
@@ -106,13 +107,15 @@ private:
     std::optional<std::uint16_t> OpenEntryBefore(std::uint16_t index) const;
     int AddAnswerControls(const TestRec& question);
     template <class Button>
-    Button* AddChoice(const TestRec& question, std::size_t option, std::uint32_t optionCount);
+    Button* AddChoice(const TestRec& question, std::size_t option, std::uint32_t slot);
     void ShowPictures(const TestRec& question);
     void ArrangeQuestionArea();
 
     Random random_;
     std::bitset<256> takenSlots_;
     QWidget* answerArea_;
+    // Holds L, so that a question text too long for its place scrolls.
+    TextScrollBox* questionText_;
     ResultOutput* resultWindow_ = nullptr;
     QWidget* protocolWindow_ = nullptr;
 };

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr std::size_t MaxShownOptions = 256;
-constexpr int OptionHeight = 30;
 constexpr int TypedAnswerLength = 255;
 
 void ShowPicture(QLabel& box, const PictureRef& picture) {
@@ -47,22 +46,30 @@ int TForm1::AddAnswerControls(const TestRec& question) {
     if (optionCount == 0)
         return 0;
     takenSlots_.reset();
-    const int choicesHeight = int(optionCount) * OptionHeight + 8;
+    const int width = SBox1->width() - 24;
     switch (question.AnswerKind) {
     case OneChoice:
-        for (std::size_t i = 0; i < optionCount; ++i)
-            RadioButtons.push_back(
-                AddChoice<WrappingRadioButton>(question, i, std::uint32_t(optionCount)));
-        return choicesHeight;
-    case SeveralChoices:
-        for (std::size_t i = 0; i < optionCount; ++i)
-            CheckBoxes.push_back(
-                AddChoice<WrappingCheckBox>(question, i, std::uint32_t(optionCount)));
-        return choicesHeight;
+    case SeveralChoices: {
+        // The slot, not the option's index, decides the place and the number
+        // shown, so the options read 1, 2, 3... from the top also when
+        // shuffled, while the button lists stay in option order.
+        std::vector<QAbstractButton*> onScreen(optionCount);
+        for (std::size_t i = 0; i < optionCount; ++i) {
+            const std::uint32_t slot = Test.Options.ShuffleAnswers
+                                           ? RandomFreeSlot(std::uint32_t(optionCount))
+                                           : std::uint32_t(i);
+            onScreen[slot] =
+                question.AnswerKind == OneChoice
+                    ? static_cast<QAbstractButton*>(RadioButtons.emplace_back(
+                          AddChoice<WrappingRadioButton>(question, i, slot)))
+                    : CheckBoxes.emplace_back(AddChoice<WrappingCheckBox>(question, i, slot));
+        }
+        return StackAnswerRows(onScreen, 4, 4, width) + 4;
+    }
     case TypedAnswer:
         AnswerEdit = new QLineEdit(answerArea_);
         AnswerEdit->setObjectName(QStringLiteral("AnswerEdit"));
-        AnswerEdit->setGeometry(8, 8, SBox1->width() - 24, 20);
+        AnswerEdit->setGeometry(8, 8, width, 20);
         AnswerEdit->setMaxLength(TypedAnswerLength);
         ApplyTestFont(*AnswerEdit, Test.Options.AnswerFont);
         connect(AnswerEdit, &QLineEdit::textChanged, this, &TForm1::MarkChanged);
@@ -73,19 +80,13 @@ int TForm1::AddAnswerControls(const TestRec& question) {
     }
 }
 
-// The slot, not the option's index, decides the place and the number shown, so
-// the options read 1, 2, 3... from the top also when shuffled, while the
-// button lists stay in option order.
 template <class Button>
-Button* TForm1::AddChoice(const TestRec& question, std::size_t option, std::uint32_t optionCount) {
+Button* TForm1::AddChoice(const TestRec& question, std::size_t option, std::uint32_t slot) {
     auto* button = new Button(answerArea_);
     button->setObjectName(QStringLiteral("Option%1").arg(option + 1));
-    const std::uint32_t slot =
-        Test.Options.ShuffleAnswers ? RandomFreeSlot(optionCount) : std::uint32_t(option);
     button->setText(
         PlainCaption(FromCp1251(NumberPrefix(std::uint16_t(slot + 1), question.Numbering)) +
                      toUi(question.Answers[option].Text)));
-    button->setGeometry(4, int(slot) * OptionHeight + 4, SBox1->width() - 24, OptionHeight);
     ApplyTestFont(*button, Test.Options.AnswerFont);
     // A radio button that goes off does so because another one came on.
     connect(button, &QAbstractButton::toggled, this, [this](bool checked) {

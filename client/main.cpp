@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     TForm1 form1(Random::FromClock());
     auto passwordPrompt = std::make_unique<TPasswordDlg>();
     PasswordDlg = passwordPrompt.get();
-    TForm2 form2;
+    // The result window belongs to the main window, so that it stays in front
+    // of it when a box over the main window closes.
+    TForm2 form2(&form1);
     TForm3 form3(form1, form2);
     form1.SetCompanions(form2, form3);
 

@@ -6,6 +6,7 @@
 #include "NamedWidgets.h"
 #include "Numbering.h"
 #include "ShowInFront.h"
+#include "TextScrollBox.h"
 #include "Win1251.h"
 
 #include <QCloseEvent>
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int PicturePanelHeight = 240;
 constexpr int SecondPictureWidth = 434;
-constexpr int AnswerHeight = 30;
 
 } // namespace
 
@@ -39,10 +39,8 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     I1 = Named(new ImageBox(ImageBox::Fit::Centre, Panel2), "I1");
     I2 = Named(new ImageBox(ImageBox::Fit::Centre, Panel2), "I2");
     I2->hide();
-    Label1 = Named(new QLabel(Panel1), "Label1");
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setTextFormat(Qt::PlainText);
+    Label1 = Named(new QLabel, "Label1");
+    questionText_ = Named(new TextScrollBox(Label1, Panel1), "QuestionText");
 
     ScrollBox1 = Place(new QScrollArea(this), "ScrollBox1", 0, 290, 861, 131);
     ScrollBox1->setWidget(new QWidget);
@@ -77,29 +75,27 @@ void TForm5::CreateAnswerControls(const PreviewQuestion& question, const ShrRec&
         return PlainCaption(toUi(NumberPrefix(std::uint16_t(i + 1), question.Numbering) +
                                  question.Answers[i].Text));
     };
-    QWidget* last = nullptr;
+    std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < question.Answers.size(); ++i) {
-        QAbstractButton* button = nullptr;
         if (question.AnswerKind == OneChoice)
-            button = RadioButtons.emplace_back(new WrappingRadioButton(caption(i), box));
+            buttons.push_back(RadioButtons.emplace_back(new WrappingRadioButton(caption(i), box)));
         else if (question.AnswerKind == SeveralChoices)
-            button = CheckBoxes.emplace_back(new WrappingCheckBox(caption(i), box));
-        else
-            break;
-        button->setGeometry(4, int(i) * AnswerHeight + 4, width, AnswerHeight);
-        last = button;
+            buttons.push_back(CheckBoxes.emplace_back(new WrappingCheckBox(caption(i), box)));
     }
     if (question.AnswerKind == TypedAnswer) {
         AnswerEdit = new QLineEdit(box);
         AnswerEdit->setGeometry(8, 8, width, 20);
-        last = AnswerEdit;
     }
     for (QWidget* control : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         ApplyTestFont(*control, font);
         control->show();
     }
-    box->resize(ScrollBox1->width() - 2 * ScrollBox1->frameWidth(),
-                last ? last->geometry().bottom() + 5 : 0);
+    int bottom = 0;
+    if (!buttons.empty())
+        bottom = StackAnswerRows(buttons, 4, 4, width) + 4;
+    else if (AnswerEdit)
+        bottom = AnswerEdit->geometry().bottom() + 5;
+    box->resize(ScrollBox1->width() - 2 * ScrollBox1->frameWidth(), bottom);
 }
 
 // Panel2 along the top of Panel1, I2 along its right side; the text below.
@@ -116,8 +112,8 @@ void TForm5::LayOutQuestionArea() {
                         pictures.height());
         textTop += PicturePanelHeight;
     }
-    Label1->setGeometry(inner.left() + 2, textTop + 2, inner.width() - 4,
-                        inner.bottom() - textTop - 2);
+    questionText_->setGeometry(inner.left() + 2, textTop + 2, inner.width() - 4,
+                               inner.bottom() - textTop - 2);
 }
 
 void TForm5::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class TextScrollBox;
 
 // What the question editor shows at the moment, confirmed or not.
 struct PreviewQuestion {
@@ -58,6 +59,9 @@ private:
     void FormClose();
     void CreateAnswerControls(const PreviewQuestion& question, const ShrRec& font);
     void LayOutQuestionArea();
+
+    // Holds Label1, so that a question text too long for its place scrolls.
+    TextScrollBox* questionText_;
 };
 
 extern TForm5* Form5;

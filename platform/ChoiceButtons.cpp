@@ -1,10 +1,26 @@
 #include "ChoiceButtons.h"
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace {
+
+constexpr int CaptionFlags =
+    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+// Space kept above and below a caption of several lines.
+constexpr int CaptionMargin = 4;
+
+int WrappedHeight(const QAbstractButton& button, QStyleOptionButton option,
+                  QStyle::SubElement textRect, int width) {
+    option.rect = QRect(0, 0, width, AnswerRowHeight);
+    const QRect text = button.style()->subElementRect(textRect, &option, &button);
+    const QRect room(text.left(), 0, text.width(), QWIDGETSIZE_MAX);
+    return option.fontMetrics.boundingRect(room, CaptionFlags, option.text).height() +
+           2 * CaptionMargin;
+}
 
 void PaintChoice(QAbstractButton& button, const QStyleOptionButton& option,
                  QStyle::PrimitiveElement indicator, QStyle::SubElement indicatorRect,
@@ -14,14 +30,13 @@ void PaintChoice(QAbstractButton& button, const QStyleOptionButton& option,
     box.rect = button.style()->subElementRect(indicatorRect, &option, &button);
     painter.drawPrimitive(indicator, box);
     const QRect text = button.style()->subElementRect(textRect, &option, &button);
-    constexpr int flags =
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
-    painter.drawItemText(text, flags, option.palette, button.isEnabled(), option.text,
+    painter.drawItemText(text, CaptionFlags, option.palette, button.isEnabled(), option.text,
                          QPalette::WindowText);
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
-        focus.rect = option.fontMetrics.boundingRect(text, flags, option.text).intersected(text);
+        focus.rect =
+            option.fontMetrics.boundingRect(text, CaptionFlags, option.text).intersected(text);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
@@ -35,6 +50,12 @@ void WrappingRadioButton::paintEvent(QPaintEvent*) {
                 QStyle::SE_RadioButtonContents);
 }
 
+int WrappingRadioButton::heightForWidth(int width) const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return WrappedHeight(*this, option, QStyle::SE_RadioButtonContents, width);
+}
+
 bool WrappingRadioButton::hitButton(const QPoint& position) const {
     return rect().contains(position);
 }
@@ -46,8 +67,25 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
                 QStyle::SE_CheckBoxContents);
 }
 
+int WrappingCheckBox::heightForWidth(int width) const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return WrappedHeight(*this, option, QStyle::SE_CheckBoxContents, width);
+}
+
 bool WrappingCheckBox::hitButton(const QPoint& position) const {
     return rect().contains(position);
+}
+
+int StackAnswerRows(const std::vector<QAbstractButton*>& onScreenOrder, int left, int top,
+                    int width) {
+    int bottom = top;
+    for (QAbstractButton* button : onScreenOrder) {
+        const int height = std::max(AnswerRowHeight, button->heightForWidth(width));
+        button->setGeometry(left, bottom, width, height);
+        bottom += height;
+    }
+    return bottom;
 }
 
 QString PlainCaption(QString text) {

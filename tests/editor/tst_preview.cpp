@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(!Form5->I2->isHidden(), second);
         QCOMPARE(Form5->I1->Picture(), Form3->Img1->Picture());
         QCOMPARE(Form5->I2->Picture(), PlaceholderPicture());
-        QCOMPARE(Form5->Label1->geometry().top() > 240, panel);
+        QCOMPARE(Form5->Label1->mapTo(Form5->Panel1, QPoint()).y() > 240, panel);
     }
 
     void theFontsAreTheActiveTests() {
