@@ -10,7 +10,7 @@ namespace {
 
 constexpr int CaptionFlags =
     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
-// Space kept above and below a caption of several lines.
+// Space kept above and below a caption too high for the usual row.
 constexpr int CaptionMargin = 4;
 
 int WrappedHeight(const QAbstractButton& button, QStyleOptionButton option,
@@ -18,8 +18,7 @@ int WrappedHeight(const QAbstractButton& button, QStyleOptionButton option,
     option.rect = QRect(0, 0, width, AnswerRowHeight);
     const QRect text = button.style()->subElementRect(textRect, &option, &button);
     const QRect room(text.left(), 0, text.width(), QWIDGETSIZE_MAX);
-    return option.fontMetrics.boundingRect(room, CaptionFlags, option.text).height() +
-           2 * CaptionMargin;
+    return option.fontMetrics.boundingRect(room, CaptionFlags, option.text).height();
 }
 
 void PaintChoice(QAbstractButton& button, const QStyleOptionButton& option,
@@ -81,7 +80,9 @@ int StackAnswerRows(const std::vector<QAbstractButton*>& onScreenOrder, int left
                     int width) {
     int bottom = top;
     for (QAbstractButton* button : onScreenOrder) {
-        const int height = std::max(AnswerRowHeight, button->heightForWidth(width));
+        const int captionHeight = button->heightForWidth(width);
+        const int height = captionHeight <= AnswerRowHeight ? AnswerRowHeight
+                                                            : captionHeight + 2 * CaptionMargin;
         button->setGeometry(left, bottom, width, height);
         bottom += height;
     }

@@ -8,7 +8,7 @@
 class QLineEdit;
 
 // Answer options wrap a long text over further lines, which Qt's own buttons
-// do not, and tell how high they must be for it. The whole row takes the click.
+// do not, and tell how high the wrapped text is. The whole row takes the click.
 
 class WrappingRadioButton : public QRadioButton {
 public:
@@ -38,9 +38,9 @@ protected:
 constexpr int AnswerRowHeight = 30;
 
 // Places answer buttons one under another from `top`, in the order given (the
-// order on screen), each `width` wide and one row high, or as high as its
-// wrapped caption needs: a longer caption moves the rows below it down, so no
-// text runs over another. Returns where the last row ends.
+// order on screen), each `width` wide and one row high, or higher where its
+// wrapped caption needs more: a longer caption moves the rows below it down,
+// so no text runs over another. Returns where the last row ends.
 int StackAnswerRows(const std::vector<QAbstractButton*>& onScreenOrder, int left, int top,
                     int width);
 

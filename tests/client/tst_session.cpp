@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -55,6 +56,16 @@ CTest TimedSample(std::uint8_t mode, std::uint16_t seconds) {
     return sample;
 }
 
+// Words enough to fill `lines` lines of the question area, or to wrap an
+// option at 12 points onto a second line.
+std::string LongText(int lines) {
+    std::string text;
+    for (int line = 0; line < lines; ++line)
+        text += "Line " + std::to_string(line + 1) +
+                " of a long text that runs on and on across the window from side to side\r\n";
+    return text;
+}
+
 TestRec OneChoiceQuestion(const std::string& text, int options) {
     TestRec question;
     question.Text = text;
@@ -81,6 +92,8 @@ private slots:
     void typedAnswersAreNormalised_data();
     void typedAnswersAreNormalised();
     void questionWithoutOptionsHasNoControls();
+    void longTextsCanBeReadWhole_data();
+    void longTextsCanBeReadWhole();
     void picturesAndFonts();
     void refusedOpenLeavesTheSessionUnderWay_data();
     void refusedOpenLeavesTheSessionUnderWay();
@@ -349,6 +362,52 @@ void SessionTest::questionWithoutOptionsHasNoControls() {
     f.B1Click();
     QCOMPARE(f.Current, std::uint16_t(1));
     QVERIFY(!f.Session.Answers[0].Done);
+}
+
+void SessionTest::longTextsCanBeReadWhole_data() {
+    QTest::addColumn<bool>("shuffled");
+    QTest::newRow("in option order") << false;
+    QTest::newRow("shuffled") << true;
+}
+
+// Options of two lines at 12 points move the rows below them down, and a
+// question text too long for its place scrolls to its end.
+void SessionTest::longTextsCanBeReadWhole() {
+    QFETCH(bool, shuffled);
+    CTest test;
+    test.Options.ShuffleAnswers = shuffled;
+    test.Options.AnswerFont.Size = 12;
+    TestRec question = OneChoiceQuestion(LongText(30), 5);
+    question.Answers[1].Text = LongText(1) + "and on";
+    question.Answers[3].Text = LongText(1) + "and on";
+    test.AddQuestion(question);
+    test.AddQuestion(OneChoiceQuestion("short", 2));
+    const fs::path path = folder_->Save(test);
+    ClientWindows w(5);
+    TForm1& f = w.form1;
+    w.Open(path);
+    QCoreApplication::sendPostedEvents();
+
+    const std::vector<QRadioButton*> rows = ByPlace(f.RadioButtons);
+    QCOMPARE(rows != f.RadioButtons, shuffled);
+    int top = 4;
+    for (const QRadioButton* row : rows) {
+        QCOMPARE(row->y(), top);
+        QCOMPARE(row->height() > 30, row->text().endsWith("and on"));
+        top = row->geometry().bottom() + 1;
+    }
+    QVERIFY(f.SBox1->widget()->height() > top);
+
+    const auto* text = f.findChild<QScrollArea*>("QuestionText");
+    QVERIFY(text);
+    QCOMPARE(text->widget(), f.L);
+    QVERIFY(f.L->height() >= f.L->heightForWidth(f.L->width()));
+    QVERIFY(text->verticalScrollBar()->isVisible());
+    QCOMPARE(text->verticalScrollBar()->maximum(), f.L->height() - text->viewport()->height());
+
+    f.B1Click();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!text->verticalScrollBar()->isVisible());
 }
 
 void SessionTest::picturesAndFonts() {

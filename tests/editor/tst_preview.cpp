@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 // The question preview, built from the question editor as it is.
@@ -104,6 +105,38 @@ private slots:
         Form3->CB2->setCurrentIndex(OneChoice);
         Form3->Button1Click();
         QCOMPARE(AnswerControls(), 3);
+    }
+
+    // An answer of two lines at 12 points moves the rows below it down; a
+    // question text too long for its place scrolls to its end.
+    void longTextsCanBeReadWhole() {
+        document_->Test.Options.AnswerFont.Size = 12;
+        EditNewQuestion(3, OneChoice);
+        std::string twoLines;
+        for (int i = 0; i < 7; ++i)
+            twoLines += "a word of an answer ";
+        Form3->EditedQuestion.Answers[1].Text = twoLines;
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("Строка %1 длинного текста вопроса").arg(i + 1);
+        Form3->M->setPlainText(lines.join('\n'));
+        Form3->Button1Click();
+        QCoreApplication::sendPostedEvents();
+
+        const std::vector<QRadioButton*>& rows = Form5->RadioButtons;
+        QCOMPARE(rows[0]->geometry(), QRect(4, 4, 845, 30));
+        QVERIFY(rows[1]->height() > 30);
+        QCOMPARE(rows[1]->y(), 34);
+        QCOMPARE(rows[2]->geometry(), QRect(4, rows[1]->geometry().bottom() + 1, 845, 30));
+        QVERIFY(Form5->ScrollBox1->widget()->height() > rows[2]->geometry().bottom());
+
+        const auto* text = Form5->findChild<QScrollArea*>("QuestionText");
+        QVERIFY(text);
+        QCOMPARE(text->widget(), Form5->Label1);
+        QVERIFY(Form5->Label1->height() >= Form5->Label1->heightForWidth(Form5->Label1->width()));
+        QVERIFY(text->verticalScrollBar()->isVisible());
+        QCOMPARE(text->verticalScrollBar()->maximum(),
+                 Form5->Label1->height() - text->viewport()->height());
     }
 
     void thePicturePanelFollowsThePictureCount_data() {

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ChoiceButtons.h"
 #include "Cp1251Literal.h"
 #include "FileIO.h"
 #include "FontConvert.h"
@@ -11,6 +12,14 @@
 #include <QTimer>
 
 namespace {
+
+// A caption of `words` words, long enough to wrap at some width.
+QString Words(int words) {
+    QStringList list;
+    for (int i = 0; i < words; ++i)
+        list << QString::fromUtf8("слово%1").arg(i);
+    return list.join(' ');
+}
 
 class Thrower : public QObject {
 public:
@@ -77,6 +86,58 @@ private slots:
         const ShrRec plain; // a new test's font: size 0 keeps the default size
         QCOMPARE(ToQFont(plain).pointSize(), QApplication::font().pointSize());
         QCOMPARE(ToQColor(0x00FF0000), QColor(Qt::blue));
+    }
+
+    void answerRowsMakeRoomForTheirCaptions_data() {
+        QTest::addColumn<bool>("checkBoxes");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("one line each") << false << 12 << QStringList{"1. a", "2. b & c", "3. d"};
+        QTest::newRow("two lines at 12 pt")
+            << false << 12 << QStringList{"1. a", "2. " + Words(20), "3. c", "4. " + Words(20)};
+        QTest::newRow("check boxes, two lines at 12 pt")
+            << true << 12 << QStringList{"А. " + Words(20), "Б. b"};
+        QTest::newRow("several lines at 18 pt")
+            << true << 18 << QStringList{"А. " + Words(40), "Б. " + Words(12)};
+    }
+
+    // Rows one under another, none over the next; a caption that takes one
+    // line keeps the usual row, a longer one gets a row that holds all of it.
+    void answerRowsMakeRoomForTheirCaptions() {
+        QFETCH(bool, checkBoxes);
+        QFETCH(int, pointSize);
+        QFETCH(QStringList, captions);
+        constexpr int width = 600;
+        QWidget area;
+        QFont font = area.font();
+        font.setPointSize(pointSize);
+        std::vector<QAbstractButton*> buttons;
+        for (const QString& caption : captions) {
+            QAbstractButton* button = checkBoxes
+                                          ? static_cast<QAbstractButton*>(new WrappingCheckBox(
+                                                PlainCaption(caption), &area))
+                                          : new WrappingRadioButton(PlainCaption(caption), &area);
+            button->setFont(font);
+            buttons.push_back(button);
+        }
+
+        const int end = StackAnswerRows(buttons, 4, 10, width);
+
+        int top = 10;
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const QRect row = buttons[i]->geometry();
+            QCOMPARE(row.topLeft(), QPoint(4, top));
+            QCOMPARE(row.width(), width);
+            const int textHeight =
+                QFontMetrics(font).boundingRect(0, 0, width, 10000, Qt::TextWordWrap, captions[i])
+                    .height();
+            if (textHeight < QFontMetrics(font).lineSpacing() * 2)
+                QCOMPARE(row.height(), AnswerRowHeight);
+            else
+                QVERIFY2(row.height() > textHeight, qPrintable(captions[i]));
+            top = row.bottom() + 1;
+        }
+        QCOMPARE(end, top);
     }
 
     void anEscapedErrorIsShownAndTheProgramGoesOn() {
