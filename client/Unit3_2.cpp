@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "Password.h"
 #include "ProtocolUpdate.h"
+#include "RowSizing.h"
 #include "TestFile.h"
 #include "Unit1_2.h"
 #include "Win1251.h"
@@ -35,6 +36,7 @@ TForm3::TForm3(TForm1& mainWindow, ResultOutput& resultWindow, QWidget* parent)
     SG->setSelectionMode(QAbstractItemView::ContiguousSelection);
     SG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SG->setContextMenuPolicy(Qt::CustomContextMenu);
+    AllowRowSizing(*SG);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SG);

@@ -44,6 +44,8 @@ private slots:
     void entriesAreListed();
     void gradeIsRecomputedForTheTopSelectedRow();
     void rowOfAnEntryNoLongerThereDoesNothing();
+    void rowHeightsCanBeChanged_data();
+    void rowHeightsCanBeChanged();
     void clearingWithoutPassword();
     void clearingBehindThePassword_data();
     void clearingBehindThePassword();
@@ -129,6 +131,38 @@ void ProtocolWindowTest::rowOfAnEntryNoLongerThereDoesNothing() {
 
     QVERIFY(!w.form2.isVisible());
     QVERIFY(w.form2.M->toPlainText().isEmpty());
+}
+
+void ProtocolWindowTest::rowHeightsCanBeChanged_data() {
+    QTest::addColumn<int>("from"); // pixels below the line under the first row
+    QTest::addColumn<int>("by");
+    QTest::addColumn<bool>("sized");
+    QTest::newRow("the line, down") << 0 << 25 << true;
+    QTest::newRow("just above the line, up") << -2 << -8 << true;
+    QTest::newRow("just below the line, down") << 2 << 10 << true;
+    QTest::newRow("inside the row") << -12 << 25 << false;
+}
+
+// The line under a row is dragged to a new place; elsewhere a drag selects.
+void ProtocolWindowTest::rowHeightsCanBeChanged() {
+    QFETCH(int, from);
+    QFETCH(int, by);
+    QFETCH(bool, sized);
+    ClientWindows w;
+    w.Open(folder_->Save(TestWithEntries(3)), false);
+    ShowProtocol(w);
+    QTableWidget& grid = *w.form3.SG;
+    const int height = grid.rowHeight(0);
+    QVERIFY(height > 24);
+    const QPoint start(100, height + from);
+
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(grid.viewport(), start + QPoint(0, by));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, start + QPoint(0, by));
+
+    QCOMPARE(grid.rowHeight(0), sized ? height + by : height);
+    QCOMPARE(grid.rowHeight(1), height);
+    QCOMPARE(grid.selectedRanges().isEmpty(), sized);
 }
 
 void ProtocolWindowTest::clearingWithoutPassword() {
