@@ -42,6 +42,7 @@ private slots:
     void init();
     void emptyProtocolIsReported();
     void entriesAreListed();
+    void gradeIsRecomputedForTheTopSelectedRow_data();
     void gradeIsRecomputedForTheTopSelectedRow();
     void rowOfAnEntryNoLongerThereDoesNothing();
     void rowHeightsCanBeChanged_data();
@@ -94,28 +95,41 @@ void ProtocolWindowTest::entriesAreListed() {
     QCOMPARE(w.form3.windowTitle(), QString("Протокол Теста"));
 }
 
+void ProtocolWindowTest::gradeIsRecomputedForTheTopSelectedRow_data() {
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("the two lower rows") << 1 << 2 << "points 9";
+    QTest::newRow("every row") << 0 << 2 << "points 5";
+    QTest::newRow("the bottom row") << 2 << 2 << "points 4";
+}
+
+// Each entry grades differently: "a" 5, "b" 9, "c" 4.
 void ProtocolWindowTest::gradeIsRecomputedForTheTopSelectedRow() {
-    CTest test = TestWithEntries(3);
-    PlpRec second;
-    test.GetProtocolEntry(1, second);
-    second.Answers[1].Data[0] = 0b0101; // both right several choices: 4 more
-    test.ClearProtocol();
-    for (const std::string user : {"a", "b", "c"}) {
-        second.User = user;
-        test.AddProtocolEntry(second);
-    }
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QFETCH(QString, grade);
+    CTest test = TestWithEntries(1);
+    PlpRec entry;
+    test.GetProtocolEntry(0, entry);
+    entry.User = "b";
+    entry.Answers[1].Data[0] = 0b0101; // both right several choices: 4 more
+    test.AddProtocolEntry(entry);
+    entry.User = "c";
+    entry.Answers[0].Data[0] = 1; // the wrong one choice: 5 less
+    test.AddProtocolEntry(entry);
     const fs::path path = folder_->Save(test);
     ClientWindows w;
     w.Open(path, false);
     ShowProtocol(w);
     w.form2.AddLine("earlier result");
 
-    w.form3.SG->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+    w.form3.SG->setRangeSelected(QTableWidgetSelectionRange(top, 0, bottom, 1), true);
     w.form3.N1Click();
 
     QVERIFY(w.form2.isVisible());
-    QCOMPARE(w.form2.M->toPlainText(), QString("points 9"));
-    QCOMPARE(w.form3.SG->item(1, 1)->text(), QString("100"));
+    QCOMPARE(w.form2.M->toPlainText(), grade);
+    QCOMPARE(w.form3.SG->item(top, 1)->text(), QString("100"));
     QCOMPARE(EntriesInFile(path), std::uint16_t(3));
 }
 

@@ -99,6 +99,8 @@ private slots:
     void refusedOpenLeavesTheSessionUnderWay();
     void randomSubset_data();
     void randomSubset();
+    void randomSubsetDiffersFromSessionToSession_data();
+    void randomSubsetDiffersFromSessionToSession();
     void cancelledReadinessKeepsPanelAndTimer();
     void testTakerData();
     void finishIntoAChangedTestWritesNothing();
@@ -531,6 +533,50 @@ void SessionTest::randomSubset() {
     const CTest onDisk = FileTest(path);
     QCOMPARE(onDisk.ProtocolCount(), std::uint16_t(1));
     QCOMPARE(onDisk.Protocol()[0].Answers.size(), std::size_t(asked));
+}
+
+void SessionTest::randomSubsetDiffersFromSessionToSession_data() {
+    QTest::addColumn<int>("askCount");
+    QTest::newRow("three of six") << 3;
+    QTest::newRow("all six") << 6;
+}
+
+// Neither the first questions of the file nor the file's order each time:
+// sessions under different seeds ask different questions in different orders,
+// and each question of the test comes up in some session.
+void SessionTest::randomSubsetDiffersFromSessionToSession() {
+    QFETCH(int, askCount);
+    constexpr int questionCount = 6;
+    CTest test;
+    for (int i = 0; i < questionCount; ++i)
+        test.AddQuestion(OneChoiceQuestion("question " + std::to_string(i), 2));
+    test.Options.RandomSubset = true;
+    test.Options.AskCount = std::uint16_t(askCount);
+    const fs::path path = folder_->Save(test);
+
+    std::set<std::vector<std::uint16_t>> orders;
+    std::set<std::set<std::uint16_t>> subsets;
+    std::set<std::uint16_t> everAsked;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        ClientWindows w(seed);
+        w.Open(path);
+        std::vector<std::uint16_t> order;
+        for (const AnswerRec& answer : w.form1.Session.Answers)
+            order.push_back(answer.Question);
+        const std::set<std::uint16_t> subset(order.begin(), order.end());
+        QCOMPARE(subset.size(), std::size_t(askCount));
+        QVERIFY(*subset.rbegin() < questionCount);
+        QCOMPARE(w.form1.L->text(), QString("question %1").arg(order[0]));
+        orders.insert(order);
+        subsets.insert(subset);
+        everAsked.insert(order.begin(), order.end());
+    }
+
+    QCOMPARE(subsets.size() > 1, askCount < questionCount);
+    QVERIFY(std::any_of(orders.begin(), orders.end(), [](const std::vector<std::uint16_t>& order) {
+        return !std::is_sorted(order.begin(), order.end());
+    }));
+    QCOMPARE(everAsked.size(), std::size_t(questionCount));
 }
 
 void SessionTest::cancelledReadinessKeepsPanelAndTimer() {
