@@ -73,8 +73,14 @@ void TForm1::StartSession() {
     UpdateNavigation();
     TestLoaded = true;
 
+    // A countdown left running by the session this open dropped goes on under
+    // the prompt, now for this session; when it runs out there, the session is
+    // finished there, the timer stopped, and nothing is left to start.
+    const bool counting = T1->isActive();
     // The last word is written in Cyrillic letters.
     if (!ConfirmOkCancel(QStringLiteral("Как будете готовы к тестированию нажмите ОК"), this))
+        return;
+    if (counting && !T1->isActive())
         return;
     P1->show();
     if (Lt->isHidden())

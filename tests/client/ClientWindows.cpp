@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 ClientWindows::ClientWindows(std::uint64_t seed) : form1(Random(seed)), form2(&form1), form3(form1, form2) {
     if (!PasswordDlg)
@@ -24,6 +25,10 @@ QString ClientWindows::Open(const std::filesystem::path& path, bool ready) {
 
 QString ToQString(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
+}
+
+void HurryCountdown(TForm1& form) {
+    form.T1->setInterval(1);
 }
 
 void TypeInto(QWidget& widget, const QString& text) {

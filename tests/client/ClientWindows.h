@@ -24,5 +24,8 @@ struct ClientWindows {
 
 QString ToQString(const std::filesystem::path& path);
 
+// The countdown's seconds pass as fast as the event loop runs.
+void HurryCountdown(TForm1& form);
+
 // Types the text key by key, Cyrillic letters included.
 void TypeInto(QWidget& widget, const QString& text);

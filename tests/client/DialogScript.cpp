@@ -24,8 +24,12 @@ void DialogScript::Poll() {
 }
 
 DialogScript& DialogScript::OnShown(QWidget& window, std::function<void()> act) {
-    return Add([&window, act = std::move(act)] {
-        if (!window.isVisible())
+    return When([&window] { return window.isVisible(); }, std::move(act));
+}
+
+DialogScript& DialogScript::When(std::function<bool()> ready, std::function<void()> act) {
+    return Add([ready = std::move(ready), act = std::move(act)] {
+        if (!ready())
             return false;
         act();
         return true;

@@ -29,6 +29,8 @@ public:
     }
     // A window shown without being modal (the password prompt).
     DialogScript& OnShown(QWidget& window, std::function<void()> act);
+    // Whatever is up once `ready` holds.
+    DialogScript& When(std::function<bool()> ready, std::function<void()> act);
 
     // Common answers.
     DialogScript& ChooseFile(const QString& path);

@@ -51,6 +51,7 @@ private slots:
     void clearingBehindThePassword_data();
     void clearingBehindThePassword();
     void exitWhileThePasswordIsAwaitedCancelsIt();
+    void countdownRunsOutWhileThePasswordIsAwaited();
 
 private:
     // Shows the protocol window through the main window's menu command.
@@ -258,6 +259,34 @@ void ProtocolWindowTest::exitWhileThePasswordIsAwaitedCancelsIt() {
     QVERIFY(!PasswordDlg->isVisible());
     QVERIFY(!w.form1.isVisible());
     QCOMPARE(EntriesInFile(path), std::uint16_t(1));
+}
+
+// The session under way is finished underneath the prompt; the clearing
+// cancelled afterwards leaves its entry in the file.
+void ProtocolWindowTest::countdownRunsOutWhileThePasswordIsAwaited() {
+    CTest test = TestWithEntries(1);
+    test.Options.EditPassword = "pass";
+    test.Options.TimeMode = TimeForTest;
+    test.Options.Seconds = 2;
+    const fs::path path = folder_->Save(test);
+    ClientWindows w;
+    TForm1& f = w.form1;
+    HurryCountdown(f);
+    w.Open(path);
+    ShowProtocol(w);
+    {
+        DialogScript script;
+        script.When([&] { return PasswordDlg->isVisible() && !f.P1->isVisible(); },
+                    [] { PasswordDlg->CancelBtn->click(); });
+        w.form3.N2Click();
+        QVERIFY(script.Done());
+    }
+
+    QVERIFY(!f.T1->isActive());
+    QVERIFY(w.form2.isVisible());
+    QCOMPARE(w.form2.M->toPlainText(), QString("points 0"));
+    QCOMPARE(EntriesInFile(path), std::uint16_t(2));
+    QVERIFY(w.form3.isVisible());
 }
 
 QTEST_MAIN(ProtocolWindowTest)

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,13 @@ QString Black() {
 }
 QString LabelColour(const QLabel& label) {
     return label.palette().color(QPalette::WindowText).name();
+}
+
+// The result window belongs to the main window, so that no box closing over
+// the main window leaves it underneath.
+bool ResultInFront(const ClientWindows& w) {
+    return w.form2.isVisible() &&
+           w.form2.windowHandle()->transientParent() == w.form1.windowHandle();
 }
 
 CTest TimedSample(std::uint8_t mode, std::uint16_t seconds) {
@@ -102,6 +110,9 @@ private slots:
     void randomSubsetDiffersFromSessionToSession_data();
     void randomSubsetDiffersFromSessionToSession();
     void cancelledReadinessKeepsPanelAndTimer();
+    void countdownRunsOutUnderTheReadinessPrompt_data();
+    void countdownRunsOutUnderTheReadinessPrompt();
+    void countdownRunsOutUnderTheTestTakerBox();
     void testTakerData();
     void finishIntoAChangedTestWritesNothing();
     void commandsWithoutATestDoNothing();
@@ -604,6 +615,77 @@ void SessionTest::cancelledReadinessKeepsPanelAndTimer() {
     QCOMPARE(FileTest(first).ProtocolCount(), std::uint16_t(0));
 }
 
+void SessionTest::countdownRunsOutUnderTheReadinessPrompt_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("time for the test: finished there") << int(TimeForTest);
+    QTest::newRow("time for each question: moved on there") << int(TimeForEachQuestion);
+}
+
+// A second open while a timed session is under way: the countdown goes on
+// under the readiness prompt, now for the new session.
+void SessionTest::countdownRunsOutUnderTheReadinessPrompt() {
+    QFETCH(int, mode);
+    const fs::path first = folder_->Save(TimedSample(TimeForTest, 9999), "first.test");
+    const fs::path second = folder_->Save(TimedSample(std::uint8_t(mode), 2), "second.test");
+    ClientWindows w;
+    TForm1& f = w.form1;
+    HurryCountdown(f);
+    w.Open(first);
+
+    const auto ranOut = [&] {
+        return mode == TimeForTest ? !f.T1->isActive() : f.Current > 0;
+    };
+    {
+        DialogScript script;
+        script.ChooseFile(ToQString(second)).When(ranOut, [] {
+            qobject_cast<QMessageBox*>(QApplication::activeModalWidget())
+                ->button(QMessageBox::Ok)
+                ->click();
+        });
+        f.N2Click();
+        QVERIFY(script.Done());
+    }
+
+    QCOMPARE(FileTest(first).ProtocolCount(), std::uint16_t(0));
+    if (mode == TimeForTest) { // finished: nothing left to start
+        QVERIFY(!f.P1->isVisible());
+        QVERIFY(!f.T1->isActive());
+        QVERIFY(ResultInFront(w));
+        QCOMPARE(FileTest(second).ProtocolCount(), std::uint16_t(1));
+    } else {
+        QVERIFY(f.P1->isVisible());
+        QVERIFY(f.T1->isActive());
+        QCOMPARE(f.L->text(), toUi(f.Test.Questions()[f.Current].Text));
+        QCOMPARE(FileTest(second).ProtocolCount(), std::uint16_t(0));
+    }
+}
+
+void SessionTest::countdownRunsOutUnderTheTestTakerBox() {
+    const fs::path path = folder_->Save(TimedSample(TimeForTest, 2));
+    ClientWindows w;
+    TForm1& f = w.form1;
+    HurryCountdown(f);
+    w.Open(path);
+    {
+        DialogScript script;
+        script.When([&] { return !f.P1->isVisible(); },
+                    [] {
+                        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                        box->setTextValue("Петров");
+                        box->accept();
+                    });
+        f.N6Click();
+        QVERIFY(script.Done());
+    }
+
+    QVERIFY(!f.T1->isActive());
+    QVERIFY(ResultInFront(w));
+    QCOMPARE(w.form2.M->toPlainText(), QString("points 0"));
+    QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(1));
+    QVERIFY(FileTest(path).Protocol()[0].User.empty()); // the data came after the finish
+    QCOMPARE(f.Session.User, Cp1251("Петров"));
+}
+
 void SessionTest::testTakerData() {
     const fs::path path = folder_->Save(MakeSampleTest());
     ClientWindows w;
@@ -647,7 +729,7 @@ void SessionTest::finishIntoAChangedTestWritesNothing() {
     QCOMPARE(said, QString("Тест изменён после открытия: результат не записан в протокол"));
     QVERIFY(ReadWholeFile(path) == before);
     QVERIFY(!f.P1->isVisible());
-    QVERIFY(w.form2.isVisible());
+    QVERIFY(ResultInFront(w));
 }
 
 void SessionTest::commandsWithoutATestDoNothing() {
