@@ -5,7 +5,9 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A window of the dialog kind, so that window managers keep it in front of the
+// window it belongs to.
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Результат"));
     resize(445, 253);

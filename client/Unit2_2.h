@@ -11,6 +11,7 @@ class TForm2 : public QWidget, public ResultOutput {
     Q_OBJECT
 
 public:
+    // Stays in front of `parent`, the main window, whatever closes over it.
     explicit TForm2(QWidget* parent = nullptr);
 
     void Clear() override;

@@ -50,11 +50,12 @@ QString LabelColour(const QLabel& label) {
     return label.palette().color(QPalette::WindowText).name();
 }
 
-// The result window belongs to the main window, so that no box closing over
-// the main window leaves it underneath.
+// The result window is shown as a dialog of the main window, which window
+// managers keep in front of it, also when a box over the main window closes.
 bool ResultInFront(const ClientWindows& w) {
-    return w.form2.isVisible() &&
-           w.form2.windowHandle()->transientParent() == w.form1.windowHandle();
+    const QWindow* result = w.form2.windowHandle();
+    return w.form2.isVisible() && result->type() == Qt::Dialog &&
+           result->transientParent() == w.form1.windowHandle();
 }
 
 CTest TimedSample(std::uint8_t mode, std::uint16_t seconds) {
