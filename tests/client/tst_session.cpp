@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -97,6 +99,8 @@ private slots:
     void countdownForEachQuestion();
     void countdownCaptions_data();
     void countdownCaptions();
+    void barButtonsShowTheirCaptionsWhole_data();
+    void barButtonsShowTheirCaptionsWhole();
     void shuffledOptionsRecordOptionOrder();
     void typedAnswersAreNormalised_data();
     void typedAnswersAreNormalised();
@@ -290,6 +294,40 @@ void SessionTest::countdownCaptions() {
     w.form1.ShowTime();
     QCOMPARE(w.form1.Lt->text(), caption);
     QVERIFY(LabelColour(*w.form1.Lt) != Red());
+}
+
+void SessionTest::barButtonsShowTheirCaptionsWhole_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("the desktop's size") << 0;
+    QTest::newRow("a large desktop font") << 14;
+}
+
+// The buttons keep their row at the right end of the bar, 75 x 25 or larger
+// where the desktop's font needs it.
+void SessionTest::barButtonsShowTheirCaptionsWhole() {
+    QFETCH(int, pointSize);
+    const QFont desktop = QApplication::font();
+    QFont font = desktop;
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    QApplication::setFont(font);
+    ClientWindows w;
+    QApplication::setFont(desktop);
+
+    int right = 855; // where "Готово" ends, at 780 + 75
+    for (const QPushButton* button : {w.form1.B3, w.form1.B1, w.form1.B2}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect text = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option,
+                                                           button);
+        QVERIFY2(text.width() >= button->fontMetrics().horizontalAdvance(button->text()),
+                 qPrintable(button->text()));
+        QVERIFY(text.height() >= button->fontMetrics().height());
+        QVERIFY(button->width() >= 75 && button->height() >= 25);
+        QCOMPARE(button->geometry().right(), right - 1);
+        QVERIFY(button->geometry().bottom() < w.form1.P2->height());
+        right = button->x() - 5;
+    }
 }
 
 void SessionTest::shuffledOptionsRecordOptionOrder() {
