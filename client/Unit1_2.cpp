@@ -190,8 +190,7 @@ void TForm1::CreateQuestionArea() {
 // what the question shows: the text takes the room the pictures leave.
 void TForm1::ArrangeQuestionArea() {
     const QRect area = P3->contentsRect();
-    questionText_->setGeometry(P4->isHidden() ? area
-                                              : area.adjusted(0, PictureAreaHeight, 0, 0));
+    questionText_->setGeometry(P4->isHidden() ? area : area.adjusted(0, PictureAreaHeight, 0, 0));
     const QRect boxes = P4->contentsRect();
     if (I2->isHidden()) {
         I1->setGeometry(boxes);

@@ -81,8 +81,8 @@ int StackAnswerRows(const std::vector<QAbstractButton*>& onScreenOrder, int left
     int bottom = top;
     for (QAbstractButton* button : onScreenOrder) {
         const int captionHeight = button->heightForWidth(width);
-        const int height = captionHeight <= AnswerRowHeight ? AnswerRowHeight
-                                                            : captionHeight + 2 * CaptionMargin;
+        const int height =
+            captionHeight <= AnswerRowHeight ? AnswerRowHeight : captionHeight + 2 * CaptionMargin;
         button->setGeometry(left, bottom, width, height);
         bottom += height;
     }

@@ -59,7 +59,8 @@ private:
         }
         const int minimum = grid_.verticalHeader()->minimumSectionSize();
         const int line = y + grabOffset_;
-        grid_.setRowHeight(sizedRow_, std::max(minimum, line - grid_.rowViewportPosition(sizedRow_)));
+        grid_.setRowHeight(sizedRow_,
+                           std::max(minimum, line - grid_.rowViewportPosition(sizedRow_)));
         return true;
     }
 

@@ -7,7 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
-ClientWindows::ClientWindows(std::uint64_t seed) : form1(Random(seed)), form2(&form1), form3(form1, form2) {
+ClientWindows::ClientWindows(std::uint64_t seed)
+    : form1(Random(seed)), form2(&form1), form3(form1, form2) {
     if (!PasswordDlg)
         PasswordDlg = new TPasswordDlg;
     form1.SetCompanions(form2, form3);

@@ -318,8 +318,8 @@ void SessionTest::barButtonsShowTheirCaptionsWhole() {
     for (const QPushButton* button : {w.form1.B3, w.form1.B1, w.form1.B2}) {
         QStyleOptionButton option;
         option.initFrom(button);
-        const QRect text = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option,
-                                                           button);
+        const QRect text =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         QVERIFY2(text.width() >= button->fontMetrics().horizontalAdvance(button->text()),
                  qPrintable(button->text()));
         QVERIFY(text.height() >= button->fontMetrics().height());
@@ -671,9 +671,7 @@ void SessionTest::countdownRunsOutUnderTheReadinessPrompt() {
     HurryCountdown(f);
     w.Open(first);
 
-    const auto ranOut = [&] {
-        return mode == TimeForTest ? !f.T1->isActive() : f.Current > 0;
-    };
+    const auto ranOut = [&] { return mode == TimeForTest ? !f.T1->isActive() : f.Current > 0; };
     {
         DialogScript script;
         script.ChooseFile(ToQString(second)).When(ranOut, [] {

@@ -114,8 +114,8 @@ private slots:
         std::vector<QAbstractButton*> buttons;
         for (const QString& caption : captions) {
             QAbstractButton* button = checkBoxes
-                                          ? static_cast<QAbstractButton*>(new WrappingCheckBox(
-                                                PlainCaption(caption), &area))
+                                          ? static_cast<QAbstractButton*>(
+                                                new WrappingCheckBox(PlainCaption(caption), &area))
                                           : new WrappingRadioButton(PlainCaption(caption), &area);
             button->setFont(font);
             buttons.push_back(button);
@@ -129,7 +129,8 @@ private slots:
             QCOMPARE(row.topLeft(), QPoint(4, top));
             QCOMPARE(row.width(), width);
             const int textHeight =
-                QFontMetrics(font).boundingRect(0, 0, width, 10000, Qt::TextWordWrap, captions[i])
+                QFontMetrics(font)
+                    .boundingRect(0, 0, width, 10000, Qt::TextWordWrap, captions[i])
                     .height();
             if (textHeight < QFontMetrics(font).lineSpacing() * 2)
                 QCOMPARE(row.height(), AnswerRowHeight);
