@@ -1,7 +1,5 @@
 #include "ChoiceButtons.h"
 
-#include <algorithm>
-
 #include <QLineEdit>
 #include <QStyleOptionButton>
 #include <QStylePainter>

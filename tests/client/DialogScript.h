@@ -16,12 +16,13 @@ class DialogScript : public QObject {
 public:
     DialogScript();
 
-    // The next modal dialog of this type.
+    // The next modal dialog of this type, once `ready` holds as well.
     template <class Dialog>
-    DialogScript& OnModal(std::function<void(Dialog&)> act) {
-        return Add([act = std::move(act)] {
+    DialogScript& OnModal(
+        std::function<void(Dialog&)> act, std::function<bool()> ready = [] { return true; }) {
+        return Add([act = std::move(act), ready = std::move(ready)] {
             auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
+            if (!dialog || !dialog->isVisible() || !ready())
                 return false;
             act(*dialog);
             return true;

@@ -674,11 +674,9 @@ void SessionTest::countdownRunsOutUnderTheReadinessPrompt() {
     const auto ranOut = [&] { return mode == TimeForTest ? !f.T1->isActive() : f.Current > 0; };
     {
         DialogScript script;
-        script.ChooseFile(ToQString(second)).When(ranOut, [] {
-            qobject_cast<QMessageBox*>(QApplication::activeModalWidget())
-                ->button(QMessageBox::Ok)
-                ->click();
-        });
+        script.ChooseFile(ToQString(second))
+            .OnModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); },
+                                  ranOut);
         f.N2Click();
         QVERIFY(script.Done());
     }
@@ -705,12 +703,12 @@ void SessionTest::countdownRunsOutUnderTheTestTakerBox() {
     w.Open(path);
     {
         DialogScript script;
-        script.When([&] { return !f.P1->isVisible(); },
-                    [] {
-                        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-                        box->setTextValue("Петров");
-                        box->accept();
-                    });
+        script.OnModal<QInputDialog>(
+            [](QInputDialog& box) {
+                box.setTextValue("Петров");
+                box.accept();
+            },
+            [&] { return !f.P1->isVisible(); });
         f.N6Click();
         QVERIFY(script.Done());
     }
