@@ -50,6 +50,12 @@ public:
     void ShowTime();
     void UpdateNavigation();
 
+    // Opens the test at `path` as if it had been chosen in "Открыть тест".
+    void OpenTest(const QString& path);
+    // A file manager hands a test over as the first parameter that is not a
+    // switch.
+    void OpenCommandLine(const QStringList& parameters);
+
     // Question presentation and answer capture.
     void ShowQuestion(const TestRec& question);
     void TakeAnswer();

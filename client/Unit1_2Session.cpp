@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -34,11 +35,24 @@ void TForm1::N2Click() {
     TestLoaded = false;
     if (Open->exec() != QDialog::Accepted || Open->selectedFiles().isEmpty())
         return;
-    const QString chosen = Open->selectedFiles().constFirst();
-    if (!OpenChosenTest(chosen.toStdString()))
+    OpenTest(Open->selectedFiles().constFirst());
+}
+
+void TForm1::OpenTest(const QString& path) {
+    TestLoaded = false;
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    if (!OpenChosenTest(fullPath.toStdString()))
         return;
-    setWindowTitle(chosen);
+    setWindowTitle(fullPath);
     StartSession();
+}
+
+void TForm1::OpenCommandLine(const QStringList& parameters) {
+    for (const QString& parameter : parameters)
+        if (!parameter.startsWith(QLatin1Char('-'))) {
+            OpenTest(parameter);
+            return;
+        }
 }
 
 // Loads into a fresh test, so that a file that is refused or asks nothing

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <QTimer>
+
 int main(int argc, char** argv) {
     Application application(argc, argv, QStringLiteral("Клиент тестирования"));
 
@@ -25,5 +27,8 @@ int main(int argc, char** argv) {
         other->setAttribute(Qt::WA_QuitOnClose, false);
 
     form1.show();
+    // Once the window is up, so that the readiness prompt appears over it.
+    QTimer::singleShot(0, &form1,
+                       [&form1] { form1.OpenCommandLine(QCoreApplication::arguments().mid(1)); });
     return application.exec();
 }

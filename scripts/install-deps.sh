@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build, the tests and the programs need, when missing.
 #   scripts/install-deps.sh [extra package...]
 set -euo pipefail
 
 packages=(
+    # the build
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-svg-dev
-    libwmf-dev libemf2svg-dev
-    fonts-dejavu-core
+    # libwmf's pkg-config file links its own dependencies as well
+    libwmf-dev libemf2svg-dev libexpat1-dev libjpeg-dev
+    # run time: a face for the windows, the fonts libwmf draws metafile text with,
+    # Qt's Russian translations of its own dialogs
+    fonts-dejavu-core fonts-urw-base35 qt6-translations-l10n
+    # the .deb and the check of what gets installed
+    dpkg-dev file desktop-file-utils shared-mime-info
     "$@"
 )
 

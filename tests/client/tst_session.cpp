@@ -10,6 +10,7 @@
 #include <set>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,7 @@ private slots:
     void testTakerData();
     void finishIntoAChangedTestWritesNothing();
     void commandsWithoutATestDoNothing();
+    void testGivenOnTheCommandLine();
 
 private:
     std::unique_ptr<TestFolder> folder_;
@@ -785,6 +787,30 @@ void SessionTest::commandsWithoutATestDoNothing() {
     f.B3Click();
     QVERIFY(!w.form2.isVisible());
     QVERIFY(f.windowTitle().isEmpty());
+}
+
+// A file manager starts the client with the test as its parameter: it opens as
+// if chosen in the menu, under its full path.
+void SessionTest::testGivenOnTheCommandLine() {
+    const fs::path path = folder_->Save(MakeSampleTest());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(ToQString(path.parent_path()));
+    ClientWindows w;
+    TForm1& f = w.form1;
+    f.show();
+    QString said;
+    {
+        DialogScript script;
+        script.PressInBox(QMessageBox::Ok, &said);
+        f.OpenCommandLine({"-style=fusion", ToQString(path.filename()), "other.test"});
+    }
+    QDir::setCurrent(previous);
+
+    QCOMPARE(said, QString("Как будете готовы к тестированию нажмите ОК"));
+    QVERIFY(f.TestLoaded);
+    QVERIFY(f.P1->isVisible());
+    QCOMPARE(f.windowTitle(), ToQString(path));
+    QCOMPARE(f.TestPath, path);
 }
 
 QTEST_MAIN(SessionTest)

@@ -1,0 +1,26 @@
+# One .deb for the three programs, the desktop entries, the file type and the
+# sample tests: cpack -G DEB in the build folder. The libraries come from what
+# the programs link; the run-time data below the linker cannot see.
+set(CPACK_PACKAGE_NAME computer-testing)
+set(CPACK_PACKAGE_VENDOR "Computer testing")
+set(CPACK_PACKAGE_CONTACT "Computer testing developers <maintainers@computer-testing.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Test editor and testing client with a Russian interface")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "test-editor lets a teacher author tests: questions with pictures, answer options with points, "
+    "time limits, random subsets, scoring rules and a grading formula. test-client lets a student "
+    "take a test, grades the attempt and keeps it in the test's protocol. test-tool inspects, "
+    "builds, grades and exports tests from the command line.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Fonts libwmf draws metafile text with, a face for the windows, Qt's Russian
+# dialogs, and the database that learns the .test type.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-urw-base35, fonts-dejavu-core, qt6-translations-l10n, shared-mime-info")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, xdg-utils")
+
+include(CPack)
