@@ -19,3 +19,5 @@ Command GradeCommand();
 Command CheckFormulaCommand();
 Command ProtocolCommand();
 Command CodeTableCommand();
+Command ImportCommand();
+Command ExportCommand();

@@ -12,15 +12,15 @@
 namespace {
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands = {DumpCommand(),     BuildCommand(),
-                                                  GradeCommand(),    CheckFormulaCommand(),
-                                                  ProtocolCommand(), CodeTableCommand()};
+    static const std::vector<Command> commands = {
+        DumpCommand(),     BuildCommand(),     GradeCommand(),  CheckFormulaCommand(),
+        ProtocolCommand(), CodeTableCommand(), ImportCommand(), ExportCommand()};
     return commands;
 }
 
 std::string Overview() {
     std::string text = "Usage: test-tool COMMAND [ARGUMENTS]\n"
-                       "Inspects, builds, grades and exports .test files.\n\nCommands:\n";
+                       "Inspects, builds, grades, imports and exports .test files.\n\nCommands:\n";
     for (const Command& command : Commands()) {
         std::string name = "  " + command.Syntax.Command;
         name.resize(std::max<std::size_t>(name.size() + 2, 18), ' ');

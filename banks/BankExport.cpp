@@ -1,0 +1,110 @@
+#include "BankExport.h"
+
+#include "BankPictures.h"
+#include "BankReaders.h"
+#include "BankWriters.h"
+#include "ReportText.h"
+
+#include <algorithm>
+
+namespace {
+
+void TestWideLosses(const CTest& test, ExportFormat format, std::vector<std::string>& notKept) {
+    const OptRec& options = test.Options;
+    const OptRec fresh;
+    const auto note = [&](bool lost, const char* text) {
+        if (lost)
+            notKept.push_back(text);
+    };
+    note(options.TimeMode != NoTimeLimit, "Options.TimeMode: the time limit is not kept");
+    // The formats give each chosen answer its weight, as rule 1 gives its points.
+    note(options.ScoringMode != 1, "Options.ScoringMode: the scoring rule is not kept");
+    note(options.RandomSubset, "Options.RandomSubset: asking a random subset is not kept");
+    note(options.ShuffleAnswers && format == ExportFormat::Gift,
+         "Options.ShuffleAnswers: shuffling the options is not kept");
+    note(!options.Formula.empty(), "Options.Formula: the grading formula is not kept");
+    note(!options.EditPassword.empty(), "Options.EditPassword: the edit password is not kept");
+    note(options.AnswerFont != fresh.AnswerFont, "Options.AnswerFont: the font is not kept");
+    note(options.QuestionFont != fresh.QuestionFont, "Options.QuestionFont: the font is not kept");
+    note(options.KeepProtocol || test.ProtocolCount() > 0, "Protocol: the protocol is not kept");
+}
+
+// Pictures go out as 24-bit PNG files: their colours count, not their format.
+bool SameColours(const Bitmap& a, const Bitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::ranges::equal(a.Pixels(), b.Pixels(), [](std::uint32_t x, std::uint32_t y) {
+               return ((x ^ y) & 0x00FFFFFFu) == 0;
+           });
+}
+
+bool SamePictures(const TestRec& a, const TestRec& b) {
+    return a.PictureCount == b.PictureCount &&
+           std::ranges::equal(
+               ShownPictures(a), ShownPictures(b),
+               [](const PictureRef& x, const PictureRef& y) { return SameColours(*x, *y); });
+}
+
+template <typename Field>
+bool SameOptions(const TestRec& a, const TestRec& b, Field field) {
+    return std::ranges::equal(a.Answers, b.Answers, [&](const OTBRec& x, const OTBRec& y) {
+        return field(x) == field(y);
+    });
+}
+
+void CompareReadBack(const TestRec& written, const ImportResult& back, const std::string& path,
+                     std::vector<std::string>& notKept) {
+    if (back.Questions.size() != 1) {
+        const std::string reason =
+            back.LeftOut.empty() ? std::string() : ": " + EnglishReason(back.LeftOut.front());
+        notKept.push_back(path + ": does not read back" + reason);
+        return;
+    }
+    const TestRec& read = back.Questions.front();
+    const auto note = [&](bool lost, const std::string& text) {
+        if (lost)
+            notKept.push_back(path + ": " + text);
+    };
+    note(read.Text != written.Text, "the question text is not kept as written");
+    note(read.AnswerKind != written.AnswerKind, "the kind of answer is not kept");
+    // A typed answer shows no numbers.
+    note(written.AnswerKind != TypedAnswer && read.Numbering != written.Numbering,
+         "numbering style " + std::to_string(written.Numbering) + " is not kept");
+    note(!SamePictures(written, read), "the pictures are not kept");
+    note(read.Answers.size() != written.Answers.size() ||
+             !SameOptions(written, read, [](const OTBRec& o) { return o.Text; }),
+         "the option texts are not kept as written");
+    note(read.Answers.size() == written.Answers.size() &&
+             !SameOptions(written, read, [](const OTBRec& o) { return o.Correct; }),
+         "which options are correct is not kept");
+    note(read.Answers.size() == written.Answers.size() &&
+             !SameOptions(written, read, [](const OTBRec& o) { return o.Points; }),
+         "the points are not kept");
+}
+
+} // namespace
+
+ExportResult ExportBank(const CTest& test, ExportFormat format) {
+    ExportResult result;
+    TestWideLosses(test, format, result.NotKept);
+    QByteArray questions;
+    for (std::size_t i = 0; i < test.Questions().size(); ++i) {
+        const TestRec& question = test.Questions()[i];
+        const std::string path = "Questions[" + std::to_string(i) + "]";
+        if (question.Answers.empty()) {
+            result.NotKept.push_back(path + ": left out, it has no answer options");
+            continue;
+        }
+        const int number = int(i) + 1;
+        if (format == ExportFormat::Gift) {
+            const QString gift = GiftQuestion(question, number);
+            CompareReadBack(question, ImportGift(gift), path, result.NotKept);
+            questions += gift.toUtf8();
+        } else {
+            const QByteArray xml = MoodleXmlQuestion(question, number, test.Options.ShuffleAnswers);
+            CompareReadBack(question, ImportMoodleXml(MoodleXmlFile(xml)), path, result.NotKept);
+            questions += xml;
+        }
+    }
+    result.Bytes = format == ExportFormat::Gift ? questions : MoodleXmlFile(questions);
+    return result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ImportResult.h"
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+struct DraftOption {
+    QString Text;
+    double Weight = 0; // percent of full credit, -100..100
+};
+
+// A question as a bank file gives it, before it becomes a test's question.
+struct DraftQuestion {
+    int Line = 0;
+    QString Text; // "\n" line breaks
+    std::uint8_t AnswerKind = OneChoice;
+    std::uint8_t Numbering = 0;
+    std::vector<DraftOption> Options;
+    std::optional<double> Mark; // the points of full credit, when the file gives them
+    std::vector<PictureRef> Pictures;
+};
+
+// Makes the draft a true/false question: one choice between "Верно" and
+// "Неверно" of these weights.
+void SetTrueFalse(DraftQuestion& draft, double trueWeight, double falseWeight);
+
+// Adds the draft to the result as a test's question, or leaves it out with
+// its reason when the test cannot hold it whole.
+void AddDraft(const DraftQuestion& draft, ImportResult& result);
+
+void LeaveOut(ImportResult& result, int line, LeftOutReason reason, std::string detail = {});

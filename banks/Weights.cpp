@@ -1,0 +1,72 @@
+#include "Weights.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Tolerance = 0.005; // of a point; weights come with five decimals or fewer
+constexpr int MostPoints = 127;
+constexpr double FullWeight = 100;
+
+std::optional<std::vector<std::uint8_t>> PointsAtScale(const std::vector<double>& weights,
+                                                       double fullCredit) {
+    std::vector<std::uint8_t> points;
+    for (const double weight : weights) {
+        const double exact = std::max(weight, 0.0) * fullCredit / FullWeight;
+        const double whole = std::round(exact);
+        if (std::abs(exact - whole) > Tolerance || whole > MostPoints)
+            return std::nullopt;
+        points.push_back(std::uint8_t(whole));
+    }
+    return points;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> PointsForWeights(const std::vector<double>& weights,
+                                           std::optional<double> mark) {
+    if (mark && *mark >= 0)
+        if (auto points = PointsAtScale(weights, *mark))
+            return *points;
+    for (int fullCredit = 1; fullCredit <= MostPoints; ++fullCredit)
+        if (auto points = PointsAtScale(weights, fullCredit))
+            return *points;
+    std::vector<std::uint8_t> points;
+    for (const double weight : weights)
+        points.push_back(std::uint8_t(std::lround(std::clamp(weight, 0.0, FullWeight))));
+    return points;
+}
+
+unsigned FullCredit(const TestRec& question) {
+    unsigned full = 0;
+    for (const OTBRec& option : question.Answers)
+        if (option.Correct)
+            full = question.AnswerKind == SeveralChoices ? full + option.Points
+                                                         : std::max<unsigned>(full, option.Points);
+    return full;
+}
+
+std::vector<double> WeightsForPoints(const TestRec& question) {
+    const unsigned full = FullCredit(question);
+    const auto correct = std::count_if(question.Answers.begin(), question.Answers.end(),
+                                       [](const OTBRec& option) { return option.Correct; });
+    const double shared = question.AnswerKind == SeveralChoices && correct > 0
+                              ? FullWeight / double(correct)
+                              : FullWeight;
+    std::vector<double> weights;
+    for (const OTBRec& option : question.Answers)
+        weights.push_back(!option.Correct ? 0
+                          : full == 0     ? shared
+                                          : option.Points * FullWeight / full);
+    return weights;
+}
+
+QString WeightText(double weight) {
+    QString text = QString::number(weight, 'f', 5);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "TestModel.h"
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+// Bank formats weigh answers in percent of full credit; a test gives them
+// points 0..127. docs/question-banks.md explains the mapping.
+
+// Full credit is worth `mark` points when that gives every option whole
+// points, otherwise the fewest points (1..127) that do; 100 when none do.
+// Options of no or negative weight get 0 points.
+std::vector<std::uint8_t> PointsForWeights(const std::vector<double>& weights,
+                                           std::optional<double> mark);
+
+// The points of full credit: the sum of the correct options' points when
+// several are chosen, otherwise the highest of them.
+unsigned FullCredit(const TestRec& question);
+
+// Each option's share of full credit, in percent; 0 for an incorrect option.
+// Correct options that are all worth nothing share full credit.
+std::vector<double> WeightsForPoints(const TestRec& question);
+
+// A weight as both formats write it: at most five decimals, no trailing zeros.
+QString WeightText(double weight);

@@ -1,0 +1,86 @@
+#include "BankImport.h"
+#include "Command.h"
+#include "LostTextWarnings.h"
+#include "ReportText.h"
+#include "TestFile.h"
+#include "ToolError.h"
+#include "ToolIO.h"
+
+#include <ostream>
+
+namespace {
+
+BankFormat FormatOf(const Arguments& arguments, const std::string& source,
+                    const QByteArray& bytes) {
+    if (const auto name = arguments.Value("--format")) {
+        if (const auto format = BankFormatNamed(*name))
+            return *format;
+        throw UsageError("import: --format: gift, aiken or moodle-xml expected");
+    }
+    if (const auto format = BankFormatOfFile(source, bytes))
+        return *format;
+    throw UsageError("import: the name of " + source + " does not tell its format; give --format");
+}
+
+// A test holds at most MaxQuestions questions; the rest are named, not dropped silently.
+CTest TestOf(const ImportResult& imported, std::vector<std::string>& warnings) {
+    CTest test;
+    for (const TestRec& question : imported.Questions)
+        test.AddQuestion(question);
+    if (imported.Questions.size() > test.QuestionCount())
+        warnings.push_back("a test holds " + std::to_string(MaxQuestions) + " questions; the " +
+                           std::to_string(imported.Questions.size() - test.QuestionCount()) +
+                           " after them are left out");
+    return test;
+}
+
+void RunImport(const Arguments& arguments, ToolStreams& streams) {
+    const std::string& source = arguments.Positional(0);
+    const std::vector<std::uint8_t> input = ReadInput(source, streams.In);
+    const QByteArray bytes(reinterpret_cast<const char*>(input.data()), qsizetype(input.size()));
+    const ImportResult imported = ImportBank(bytes, FormatOf(arguments, source, bytes));
+
+    std::vector<std::string> warnings;
+    for (const LeftOutQuestion& question : imported.LeftOut)
+        warnings.push_back("line " + std::to_string(question.Line) +
+                           ": left out: " + EnglishReason(question));
+    for (const LostCharacters& lost : imported.Lost)
+        warnings.push_back("line " + std::to_string(lost.Line) +
+                           ": characters Windows-1251 lacks are left out: " + lost.Characters);
+    CTest test = TestOf(imported, warnings);
+    for (std::string& warning : LostTextWarnings(test))
+        warnings.push_back(std::move(warning));
+    for (const std::string& warning : warnings)
+        streams.Err << "test-tool: warning: " << warning << '\n';
+    if (test.QuestionCount() == 0)
+        throw BadInput("", "import: " + source + " holds no question a test can take");
+    SaveTest(test, arguments.Positional(1));
+}
+
+} // namespace
+
+Command ImportCommand() {
+    return {
+        {"import", {"IN", "OUT"}, {{"--format", true}}},
+        "make a test of a GIFT, Aiken or Moodle XML question bank",
+        "Usage: test-tool import IN OUT [--format gift|aiken|moodle-xml]\n"
+        "Writes the questions of the question bank IN ('-' reads standard input) as a new\n"
+        "test to OUT, with every option of a new test. Without --format the name of IN\n"
+        "tells the format: .gift GIFT, .aiken Aiken, .xml Moodle XML, and .txt Aiken when\n"
+        "a line begins with \"ANSWER:\", GIFT otherwise. GIFT and Aiken are read as UTF-8\n"
+        "(or as a byte-order mark says), and as Windows-1251 when they are not UTF-8.\n\n"
+        "Taken: one choice, several choices and typed (short) answers, and true/false\n"
+        "as one choice between \"Верно\" and \"Неверно\"; GIFT titles, comments, escapes,\n"
+        "categories and [html] texts; Moodle XML HTML texts and up to two embedded\n"
+        "pictures per question. Answer weights become points: full credit is worth the\n"
+        "question's mark in Moodle XML when that gives whole points, otherwise the\n"
+        "fewest points that keep the weights' proportions (a right answer of GIFT or\n"
+        "Aiken: 1 point). docs/question-banks.md has the whole mapping.\n\n"
+        "A question comes in whole or not at all: each one left out (matching, numeric,\n"
+        "essay, missing word, other types, or written wrongly) is named on standard\n"
+        "error with its line and reason, as are characters that Windows-1251 or the\n"
+        "test file lacks. Exit status 2 when no question can be taken; OUT is then not\n"
+        "touched, and it is replaced only once the whole test is written.\n",
+        RunImport,
+    };
+}
