@@ -219,7 +219,9 @@ ImportResult ImportMoodleXml(const QByteArray& bytes) {
             xml.skipCurrentElement();
         } else if (!IsSupported(type)) {
             xml.skipCurrentElement();
-            LeaveOut(result, line, ReasonForType(type), type.toStdString());
+            const LeftOutReason reason = ReasonForType(type);
+            LeaveOut(result, line, reason,
+                     reason == LeftOutReason::OtherType ? type.toStdString() : std::string());
         } else {
             const XmlQuestion question = QuestionReader(xml).Read(type, line);
             if (!xml.hasError())
