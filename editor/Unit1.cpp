@@ -3,6 +3,7 @@
 #include "NamedWidgets.h"
 #include "Password.h"
 #include "QtLoadTestUi.h"
+#include "QuestionBankMenu.h"
 #include "Unit2.h"
 
 #include <QCloseEvent>
@@ -35,6 +36,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(MdiArea);
     CreateMenu();
     CreateFileDialogs();
+    Banks = new QuestionBankMenu(*this);
 }
 
 void TForm1::CreateMenu() {
@@ -148,8 +150,11 @@ void TForm1::N1Click() {
 }
 
 void TForm1::N2Click() {
-    const QString name = QStringLiteral("Новый %1").arg(Documents().size() + 1);
-    CreateDocument(name, false);
+    NewDocument();
+}
+
+TForm2* TForm1::NewDocument() {
+    return CreateDocument(QStringLiteral("Новый %1").arg(Documents().size() + 1), false);
 }
 
 void TForm1::N3Click() {

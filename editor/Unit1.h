@@ -6,6 +6,7 @@ class QAction;
 class QFileDialog;
 class QMdiArea;
 class QMenu;
+class QuestionBankMenu;
 class TForm2;
 
 // The main window: a frame holding one document window per open test.
@@ -19,6 +20,8 @@ public:
     // `name` is loaded into it (asking for its edit password), and the window
     // is closed again when the test is refused. Null when it was closed.
     TForm2* CreateDocument(const QString& name, bool fromFile);
+    // A new, empty test in a window titled "Новый N", N one more than the windows open.
+    TForm2* NewDocument();
     // The document window the frame reports as active; null when none is open.
     TForm2* ActiveDocument() const;
     QList<TForm2*> Documents() const;
@@ -41,6 +44,7 @@ public:
     QAction* N10;
     QFileDialog* Open;
     QFileDialog* Save;
+    QuestionBankMenu* Banks;
 
     void N1Click();
     void N2Click();

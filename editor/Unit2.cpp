@@ -97,6 +97,17 @@ void TForm2::StoreQuestion(const TestRec& question) {
     FillQuestionGrid();
 }
 
+std::size_t TForm2::AddQuestions(const std::vector<TestRec>& questions) {
+    const std::size_t room = MaxQuestions - Test.QuestionCount();
+    const std::size_t added = std::min(room, questions.size());
+    for (std::size_t i = 0; i < added; ++i)
+        Test.AddQuestion(questions[i]);
+    if (added > 0)
+        Test.ClearProtocol();
+    FillQuestionGrid();
+    return added;
+}
+
 int TForm2::SelectedQuestion() const {
     const int index = SG->SelectionTop() - 1;
     return index < Test.QuestionCount() ? index : -1;

@@ -21,6 +21,9 @@ public:
     void FillQuestionGrid();
     // Adds the question (EditIndex -1) or puts it in place of question EditIndex.
     void StoreQuestion(const TestRec& question);
+    // Appends the questions while the test has room and returns how many it
+    // took. Adding questions empties the protocol, as storing one does.
+    std::size_t AddQuestions(const std::vector<TestRec>& questions);
 
     CTest Test;
     // The question the editor was last opened on from this window; -1 for a new one.

@@ -1,0 +1,146 @@
+#include "QuestionBankMenu.h"
+
+#include "BankExport.h"
+#include "BankImport.h"
+#include "FileIO.h"
+#include "MessageBox.h"
+#include "NamedWidgets.h"
+#include "ReportText.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+
+namespace {
+
+// The first entry leaves the format to the file's name.
+const QStringList ImportFilters = {
+    QStringLiteral("Банки вопросов (*.gift *.txt *.aiken *.xml)"),
+    QStringLiteral("GIFT (*.gift *.txt)"),
+    QStringLiteral("Aiken (*.txt *.aiken)"),
+    QStringLiteral("Moodle XML (*.xml)"),
+};
+constexpr BankFormat FilterFormats[] = {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml};
+
+const QStringList ExportFilters = {QStringLiteral("GIFT (*.gift)"),
+                                   QStringLiteral("Moodle XML (*.xml)")};
+const QStringList ExportSuffixes = {QStringLiteral("gift"), QStringLiteral("xml")};
+
+constexpr int ListedAtMost = 10;
+
+std::filesystem::path PathOf(const QString& name) {
+    return std::filesystem::path(name.toStdString());
+}
+
+std::optional<BankFormat> FormatChosen(const QFileDialog& dialog, const QString& path,
+                                       const QByteArray& bytes) {
+    const qsizetype filter = ImportFilters.indexOf(dialog.selectedNameFilter());
+    if (filter > 0)
+        return FilterFormats[filter - 1];
+    return BankFormatOfFile(path.toStdString(), bytes);
+}
+
+// A heading and its lines, the lines cut short after the first few.
+QString Section(const QString& heading, const QStringList& lines) {
+    if (lines.isEmpty())
+        return {};
+    QString section = QLatin1String("\n\n") + heading;
+    for (const QString& line : lines.mid(0, ListedAtMost))
+        section += QLatin1Char('\n') + line;
+    if (lines.size() > ListedAtMost)
+        section += QStringLiteral("\n(и ещё %1)").arg(lines.size() - ListedAtMost);
+    return section;
+}
+
+QString ImportReport(const ImportResult& result, std::size_t added) {
+    QString report = QStringLiteral("Добавлено вопросов: %1.").arg(added);
+    if (const std::size_t unfit = result.Questions.size() - added; unfit > 0)
+        report += QStringLiteral("\n\nНе поместились в тест (в нём не больше %1 вопросов): %2.")
+                      .arg(MaxQuestions)
+                      .arg(unfit);
+    QStringList leftOut;
+    for (const LeftOutQuestion& question : result.LeftOut)
+        leftOut << QStringLiteral("строка %1: %2")
+                       .arg(question.Line)
+                       .arg(QString::fromStdString(RussianReason(question)));
+    QStringList lost;
+    for (const LostCharacters& characters : result.Lost)
+        lost << QStringLiteral("строка %1: %2")
+                    .arg(characters.Line)
+                    .arg(QString::fromStdString(characters.Characters));
+    return report + Section(QStringLiteral("Пропущены вопросы:"), leftOut) +
+           Section(QStringLiteral("Убраны знаки, которых нет в кодировке Windows-1251:"), lost);
+}
+
+} // namespace
+
+QuestionBankMenu::QuestionBankMenu(TForm1& mainWindow)
+    : QObject(&mainWindow), mainWindow_(mainWindow) {
+    ImportQuestions =
+        Named(new QAction(QStringLiteral("Импорт вопросов…"), this), "ImportQuestions");
+    ExportTest = Named(new QAction(QStringLiteral("Экспорт…"), this), "ExportTest");
+    ExportTest->setEnabled(false);
+    mainWindow.N1->insertActions(mainWindow.N5, {ImportQuestions, ExportTest});
+
+    ImportDialog = Named(new QFileDialog(&mainWindow), "ImportDialog");
+    ImportDialog->setNameFilters(ImportFilters);
+    ImportDialog->setFileMode(QFileDialog::ExistingFile);
+    ImportDialog->setAcceptMode(QFileDialog::AcceptOpen);
+
+    ExportDialog = Named(new QFileDialog(&mainWindow), "ExportDialog");
+    ExportDialog->setNameFilters(ExportFilters);
+    ExportDialog->setDefaultSuffix(ExportSuffixes.first());
+    ExportDialog->setFileMode(QFileDialog::AnyFile);
+    ExportDialog->setAcceptMode(QFileDialog::AcceptSave);
+
+    connect(ImportQuestions, &QAction::triggered, this, &QuestionBankMenu::ImportQuestionsClick);
+    connect(ExportTest, &QAction::triggered, this, &QuestionBankMenu::ExportTestClick);
+    connect(mainWindow.N1, &QMenu::aboutToShow, this, &QuestionBankMenu::FileMenuOpens);
+    connect(ExportDialog, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        ExportDialog->setDefaultSuffix(ExportSuffixes.value(ExportFilters.indexOf(filter)));
+    });
+}
+
+// Like "Сохранить": there is something to export when a test is open.
+void QuestionBankMenu::FileMenuOpens() {
+    ExportTest->setEnabled(!mainWindow_.Documents().isEmpty());
+}
+
+void QuestionBankMenu::ImportQuestionsClick() {
+    if (!ImportDialog->exec() || ImportDialog->selectedFiles().isEmpty())
+        return;
+    const QString path = ImportDialog->selectedFiles().first();
+    const std::vector<std::uint8_t> content = ReadWholeFile(PathOf(path));
+    const QByteArray bytes(reinterpret_cast<const char*>(content.data()),
+                           qsizetype(content.size()));
+    const std::optional<BankFormat> format = FormatChosen(*ImportDialog, path, bytes);
+    if (!format) {
+        ShowMessage(
+            QStringLiteral("Формат файла не распознан. Выберите его в списке типов файлов."),
+            &mainWindow_);
+        return;
+    }
+    const ImportResult result = ImportBank(bytes, *format);
+    std::size_t added = 0;
+    if (!result.Questions.empty()) {
+        TForm2* document = mainWindow_.ActiveDocument();
+        if (!document)
+            document = mainWindow_.NewDocument();
+        added = document->AddQuestions(result.Questions);
+    }
+    ShowMessage(ImportReport(result, added), &mainWindow_);
+}
+
+void QuestionBankMenu::ExportTestClick() {
+    TForm2* document = mainWindow_.ActiveDocument();
+    if (!document || !ExportDialog->exec() || ExportDialog->selectedFiles().isEmpty())
+        return;
+    const ExportFormat format = ExportFilters.indexOf(ExportDialog->selectedNameFilter()) == 1
+                                    ? ExportFormat::MoodleXml
+                                    : ExportFormat::Gift;
+    const QByteArray bytes = ExportBank(document->Test, format).Bytes;
+    WriteFileAtomically(PathOf(ExportDialog->selectedFiles().first()),
+                        std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}

@@ -1,0 +1,161 @@
+#include "BankImport.h"
+#include "EditorFixture.h"
+#include "QuestionBankMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(BankFormat)
+
+// The file menu's "Импорт вопросов…" and "Экспорт…": questions of a bank come
+// into the active test or a new one with a short report, and the active test
+// goes out as a bank.
+class QuestionBanksTest : public QObject {
+    Q_OBJECT
+
+    EditorFixture fixture_;
+    QTemporaryDir dir_;
+
+    QString Write(const QString& name, const QByteArray& content) {
+        QFile file(dir_.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return file.fileName();
+    }
+
+    // Picks `path` in the next file dialog under the type `filter`.
+    static void ChooseFile(const QString& path, const QString& filter) {
+        Answer::Modal<QFileDialog>([path, filter](QFileDialog* dialog) {
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(path);
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    }
+
+    // Runs the import of `path` and gives back the report shown.
+    static QString
+    Import(const QString& path,
+           const QString& filter = QStringLiteral("Банки вопросов (*.gift *.txt *.aiken *.xml)")) {
+        QString report;
+        Answer::MessageBox(QMessageBox::Ok, &report);
+        ChooseFile(path, filter);
+        Form1->Banks->ImportQuestionsClick();
+        return report;
+    }
+
+private slots:
+    void init() { fixture_.Create(); }
+    void cleanup() {
+        fixture_.Destroy();
+        DeleteClosedWindows();
+    }
+
+    void theFileMenuHoldsBothCommands() {
+        QStringList items;
+        for (const QAction* item : Form1->N1->actions())
+            items << item->text();
+        QCOMPARE(items, (QStringList{"Создать новый", "Сохранить", "Открыть", "Импорт вопросов…",
+                                     "Экспорт…", "", "Выход"}));
+        QVERIFY(Form1->Banks->ImportQuestions->isEnabled());
+        emit Form1->N1->aboutToShow();
+        QVERIFY(!Form1->Banks->ExportTest->isEnabled());
+        Form1->N2Click();
+        emit Form1->N1->aboutToShow();
+        QVERIFY(Form1->Banks->ExportTest->isEnabled());
+    }
+
+    // The questions are added after the test's own, the protocol, which
+    // names questions by their place, is emptied, and what was left out is told.
+    void importAddsToTheActiveTest() {
+        Form1->N2Click();
+        TForm2* document = Form1->ActiveDocument();
+        document->EditIndex = -1;
+        document->StoreQuestion(Question("Own", 2));
+        document->Test.AddProtocolEntry(PlpRec{"pupil", 1, {AnswerRec{}}});
+        const QString bank = Write("bank.gift", "Столица? {=Москва ~Казань}\n\n"
+                                                "Сопоставьте. {=a -> b}\n\n"
+                                                "Озеро✓? {=Байкал}\n");
+        const QString report = Import(bank);
+        QCOMPARE(Form1->Documents().size(), 1);
+        QCOMPARE(GridColumn(document->SG, 1), (QStringList{"1", "1", "?"}));
+        QCOMPARE(GridColumn(document->SG, 2), (QStringList{"Own", "Столица?", "Озеро?"}));
+        QCOMPARE(document->Test.ProtocolCount(), 0);
+        QCOMPARE(report, QStringLiteral("Добавлено вопросов: 2.\n\n"
+                                        "Пропущены вопросы:\n"
+                                        "строка 3: вопрос на соответствие\n\n"
+                                        "Убраны знаки, которых нет в кодировке Windows-1251:\n"
+                                        "строка 5: ✓"));
+    }
+
+    void importWithoutATestOpensANewOne() {
+        const QString report = Import(Write("bank.txt", "Столица?\nA. Москва\nB. Казань\n"
+                                                        "ANSWER: A\n"));
+        QCOMPARE(report, QStringLiteral("Добавлено вопросов: 1."));
+        TForm2* document = Form1->ActiveDocument();
+        QVERIFY(document);
+        QCOMPARE(document->windowTitle(), QStringLiteral("Новый 1"));
+        QCOMPARE(GridColumn(document->SG, 2), QStringList{"Столица?"});
+    }
+
+    void nothingToImportOpensNoTest() {
+        const QString report = Import(Write("bank.gift", "Эссе. {}\n"));
+        QCOMPARE(report, QStringLiteral("Добавлено вопросов: 0.\n\n"
+                                        "Пропущены вопросы:\n"
+                                        "строка 1: эссе"));
+        QVERIFY(Form1->Documents().isEmpty());
+    }
+
+    // A name that tells no format is read in the format of the chosen file type.
+    void theChosenFileTypeGivesTheFormat_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("any bank") << "Банки вопросов (*.gift *.txt *.aiken *.xml)"
+                                  << "Формат файла не распознан. Выберите его в списке типов "
+                                     "файлов.";
+        QTest::newRow("GIFT") << "GIFT (*.gift *.txt)"
+                              << "Добавлено вопросов: 1.";
+    }
+
+    void theChosenFileTypeGivesTheFormat() {
+        QFETCH(QString, filter);
+        QFETCH(QString, report);
+        QCOMPARE(Import(Write("bank.dat", "Столица? {=Москва ~Казань}\n"), filter), report);
+    }
+
+    void exportWritesTheActiveTest_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<BankFormat>("format");
+        QTest::newRow("GIFT") << "GIFT (*.gift)"
+                              << "out.gift" << BankFormat::Gift;
+        QTest::newRow("Moodle XML") << "Moodle XML (*.xml)"
+                                    << "out.xml" << BankFormat::MoodleXml;
+    }
+
+    void exportWritesTheActiveTest() {
+        QFETCH(QString, filter);
+        QFETCH(QString, name);
+        QFETCH(BankFormat, format);
+        Form1->N2Click();
+        TForm2* document = Form1->ActiveDocument();
+        document->EditIndex = -1;
+        document->StoreQuestion(Question("First", 2));
+        document->StoreQuestion(Question("Second", 3, SeveralChoices));
+        const QString path = dir_.filePath(name);
+        ChooseFile(path, filter);
+        Form1->Banks->ExportTestClick();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ImportResult back = ImportBank(file.readAll(), format);
+        QCOMPARE(back.Questions.size(), 2u);
+        QCOMPARE(back.Questions[1].Text, std::string("Second"));
+        QCOMPARE(back.Questions[1].AnswerKind, SeveralChoices);
+    }
+};
+
+QTEST_MAIN(QuestionBanksTest)
+#include "tst_questionbanks.moc"
