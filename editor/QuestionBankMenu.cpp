@@ -84,12 +84,14 @@ QuestionBankMenu::QuestionBankMenu(TForm1& mainWindow)
     ExportTest->setEnabled(false);
     mainWindow.N1->insertActions(mainWindow.N5, {ImportQuestions, ExportTest});
 
-    ImportDialog = Named(new QFileDialog(&mainWindow), "ImportDialog");
+    ImportDialog =
+        Named(new QFileDialog(&mainWindow, QStringLiteral("Импорт вопросов")), "ImportDialog");
     ImportDialog->setNameFilters(ImportFilters);
     ImportDialog->setFileMode(QFileDialog::ExistingFile);
     ImportDialog->setAcceptMode(QFileDialog::AcceptOpen);
 
-    ExportDialog = Named(new QFileDialog(&mainWindow), "ExportDialog");
+    ExportDialog =
+        Named(new QFileDialog(&mainWindow, QStringLiteral("Экспорт теста")), "ExportDialog");
     ExportDialog->setNameFilters(ExportFilters);
     ExportDialog->setDefaultSuffix(ExportSuffixes.first());
     ExportDialog->setFileMode(QFileDialog::AnyFile);

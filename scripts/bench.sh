@@ -6,3 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh libbenchmark-dev
 scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF
 build-bench/bench/bench_testfile "$@"
+build-bench/bench/bench_banks "$@"
