@@ -4,8 +4,6 @@
 #include "ToolError.h"
 #include "ToolIO.h"
 
-#include <ostream>
-
 namespace {
 
 ExportFormat FormatOf(const Arguments& arguments) {
@@ -21,8 +19,7 @@ void RunExport(const Arguments& arguments, ToolStreams& streams) {
     const ExportFormat format = FormatOf(arguments);
     const CTest test = LoadForTool(arguments.Positional(0));
     const ExportResult exported = ExportBank(test, format);
-    for (const std::string& line : exported.NotKept)
-        streams.Err << "test-tool: warning: " << line << '\n';
+    WriteWarnings(streams.Err, exported.NotKept);
     const std::string bytes = exported.Bytes.toStdString();
     const std::string& output = arguments.Positional(1);
     if (output == "-")

@@ -6,8 +6,6 @@
 #include "ToolError.h"
 #include "ToolIO.h"
 
-#include <ostream>
-
 namespace {
 
 BankFormat FormatOf(const Arguments& arguments, const std::string& source,
@@ -50,8 +48,7 @@ void RunImport(const Arguments& arguments, ToolStreams& streams) {
     CTest test = TestOf(imported, warnings);
     for (std::string& warning : LostTextWarnings(test))
         warnings.push_back(std::move(warning));
-    for (const std::string& warning : warnings)
-        streams.Err << "test-tool: warning: " << warning << '\n';
+    WriteWarnings(streams.Err, warnings);
     if (test.QuestionCount() == 0)
         throw BadInput("", "import: " + source + " holds no question a test can take");
     SaveTest(test, arguments.Positional(1));
