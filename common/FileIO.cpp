@@ -1,6 +1,7 @@
 #include "FileIO.h"
 
 #include "HugePages.h"
+#include "SaveTemporary.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,12 +27,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return fd_; }
-    // Closes now, so that a failing close is reported.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
 
 private:
     int fd_;
@@ -85,6 +80,16 @@ mode_t ModeForTarget(const fs::path& target) {
     return 0666 & ~mask;
 }
 
+// A file its owner made read-only is not replaced, though its folder would
+// let a rename through.
+void RefuseUnwritable(const fs::path& target) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && errno != ENOENT)
+        ThrowSystemError(target, errno);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 } // namespace
 
 FileError::FileError(fs::path path, std::string reason)
@@ -128,21 +133,12 @@ void WriteFileAtomically(const fs::path& path, const std::vector<std::uint8_t>& 
         if (!error)
             target = std::move(resolved);
     }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    FileDescriptor file(::mkstemp(pattern.data()));
-    if (file.Get() < 0)
+    RefuseUnwritable(target);
+    RemoveStaleTemporaries(target);
+    SaveTemporary temporary(target);
+    WriteAll(temporary.Descriptor(), bytes, target);
+    if (::fchmod(temporary.Descriptor(), ModeForTarget(target)) != 0 ||
+        ::fsync(temporary.Descriptor()) != 0 || temporary.CloseForWriting() != 0)
         ThrowSystemError(target, errno);
-    const fs::path temporary = pattern;
-    try {
-        WriteAll(file.Get(), bytes, target);
-        if (::fchmod(file.Get(), ModeForTarget(target)) != 0 || ::fsync(file.Get()) != 0 ||
-            file.Close() != 0)
-            ThrowSystemError(target, errno);
-        if (::rename(temporary.c_str(), target.c_str()) != 0)
-            ThrowSystemError(target, errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    temporary.ReplaceTarget();
 }

@@ -21,5 +21,8 @@ private:
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes a temporary file beside the target and renames it over the target,
-// so that an error at any point leaves the old file as it was.
+// so that an error at any point leaves the old file as it was; the folder is
+// synced after the rename. A target that cannot be written (read-only) is a
+// file error, and temporary files that killed saves of the target left
+// behind are removed first.
 void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

@@ -1,4 +1,5 @@
 #include "Cp1251Literal.h"
+#include "PermissionBits.h"
 #include "SampleTests.h"
 #include "TestFile.h"
 #include "TextCodec.h"
@@ -6,8 +7,12 @@
 
 #include <fstream>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -557,6 +562,64 @@ private slots:
         QCOMPARE(ReadWholeFile(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.test"});
         QVERIFY_THROWS_EXCEPTION(FileError, ReadWholeFile(dir.filePath("missing").toStdString()));
+    }
+
+    void aReadOnlyTestIsNotReplaced_data() {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+
+    void aReadOnlyTestIsNotReplaced() {
+        QFETCH(bool, readOnlyFolder);
+        QTemporaryDir dir;
+        const std::filesystem::path path = dir.filePath("keep.test").toStdString();
+        CTest test = FullFeatureTest();
+        SaveTest(test, path);
+        const Bytes before = ReadWholeFile(path);
+        if (readOnlyFolder)
+            ::chmod(dir.path().toLocal8Bit().constData(), 0555);
+        else
+            ::chmod(path.c_str(), 0444);
+        {
+            PermissionBitsBind bind;
+            QVERIFY_THROWS_EXCEPTION(FileError, SaveTest(test, path));
+        }
+        ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+        QCOMPARE(ReadWholeFile(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.test"});
+    }
+
+    // Killed saves leave their temporary files; the next save of the same
+    // test removes them, and nothing of a save still running or of another
+    // program.
+    void theNextSaveRemovesTemporariesOfKilledSaves() {
+        QTemporaryDir dir;
+        const std::filesystem::path path = dir.filePath("keep.test").toStdString();
+        CTest test = FullFeatureTest();
+        SaveTest(test, path);
+        const QStringList leftByKilledSaves = {".keep.test.saving-a1B2c3",
+                                               ".keep.test.saving-ZZZZZZ"};
+        const QString running = ".keep.test.saving-Busy01";
+        const QStringList others = {".keep.test.saving-abc",    ".keep.test.saving-abcdefg",
+                                    ".keep.test.saving-ab_def", ".other.test.saving-a1B2c3",
+                                    "keep.test.saving-a1B2c3",  ".keep.test.swp",
+                                    ".keep.test.saving-a1B2c3~"};
+        for (const QString& name : leftByKilledSaves + others + QStringList{running})
+            WriteFile(dir.filePath(name).toStdString(), Bytes{1, 2, 3});
+        std::filesystem::create_directory(dir.filePath(".keep.test.saving-Dir123").toStdString());
+        const int runningSave = ::open(dir.filePath(running).toLocal8Bit().constData(), O_RDONLY);
+        QVERIFY(::flock(runningSave, LOCK_EX) == 0);
+
+        SaveTest(test, path);
+        ::close(runningSave);
+
+        QStringList expected = others + QStringList{running, "keep.test"};
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        QVERIFY(QFileInfo(dir.filePath(".keep.test.saving-Dir123")).isDir());
+        CTest saved;
+        QCOMPARE(ParseTest(ReadWholeFile(path), saved), ParseResult::Loaded);
     }
 };
 

@@ -32,7 +32,7 @@ class CrashSafetyTest : public QObject {
 
 private slots:
     // Killed at random moments while saving over an existing file, the file
-    // is always either the old test or the new one.
+    // is always either the old test or the new one, and nothing else stays.
     void aKilledSaveLeavesTheOldOrTheNewTest() {
         QTemporaryDir dir;
         const std::filesystem::path path = dir.filePath("class.test").toStdString();
@@ -49,6 +49,9 @@ private slots:
             sawNew += text == "new";
         }
         QVERIFY(sawNew > 0);
+        // The next save removes the temporary files the killed ones left.
+        SaveTest(old, path);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"class.test"});
     }
 
     void aFullDeviceLeavesTheOldFileAndSaysSo() {
