@@ -1,8 +1,10 @@
 #pragma once
 
+#include "SharedFileLock.h"
 #include "TestModel.h"
 
 #include <filesystem>
+#include <functional>
 
 // A class shares one test file, so a client never writes back the copy it read
 // at opening: it changes the protocol of the file as it is now, under an
@@ -10,16 +12,33 @@
 
 enum class ProtocolUpdate {
     Written,
-    // The file's questions or options are no longer those of the test opened;
-    // the file was left as it is.
+    // The file's questions or options are no longer those of the test opened,
+    // or it holds no test any more; the file was left as it is.
     TestChanged,
+    // The protocol holds as many entries as the file can keep; the file was
+    // left as it is.
+    ProtocolFull,
+    // Another program held the file a long time with nothing changing; the
+    // file was not touched.
+    LockStuck,
 };
 
+// Decides, on the test the file holds now, what becomes of it: it changes
+// `now` and says Written, or says why not.
+using ProtocolChange = std::function<ProtocolUpdate(CTest& now)>;
+
+// Locks the file, reads it and writes it back when `change` says Written;
+// `test` then becomes the file's test as written. Throws FileError (a
+// read-only folder or file, a full disk).
+ProtocolUpdate UpdateFileProtocol(const std::filesystem::path& path, CTest& test,
+                                  const ProtocolChange& change, const LockWaiting& waiting = {});
+
 // `test` is the test as the session opened it. On Written it becomes the
-// file's test as written, with the protocol of the file. Throws FileError.
+// file's test as written, with the protocol of the file.
 ProtocolUpdate AddFileProtocolEntry(const std::filesystem::path& path, CTest& test,
-                                    const PlpRec& entry);
-ProtocolUpdate ClearFileProtocol(const std::filesystem::path& path, CTest& test);
+                                    const PlpRec& entry, const LockWaiting& waiting = {});
+ProtocolUpdate ClearFileProtocol(const std::filesystem::path& path, CTest& test,
+                                 const LockWaiting& waiting = {});
 
 // Whether two tests hold the same questions and options, whatever their protocols.
 bool SameQuestionsAndOptions(const CTest& a, const CTest& b);

@@ -1,19 +1,111 @@
+#include "AttemptStore.h"
 #include "ClientTestData.h"
 #include "FileIO.h"
+#include "OutboxMerge.h"
 #include "ProtocolUpdate.h"
 #include "SessionPlan.h"
 #include "TestFile.h"
 
+#include <csignal>
 #include <functional>
 #include <set>
 
+#include <QDirIterator>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace fs = std::filesystem;
 
 using TestChange = std::function<void(CTest&)>;
 Q_DECLARE_METATYPE(TestChange)
+
+namespace {
+
+// One client of the class (client_protocol_writer), its outbox in `dataHome`.
+class ClientProcess {
+public:
+    ClientProcess(const QStringList& arguments, const QString& dataHome) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(PROTOCOL_WRITER), arguments);
+    }
+    ~ClientProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    // Whether the process says `line` before it ends.
+    bool Says(const QByteArray& line) {
+        for (;;) {
+            while (process_.canReadLine())
+                if (process_.readLine().trimmed() == line)
+                    return true;
+            if (!process_.waitForReadyRead(120000))
+                return false;
+        }
+    }
+    // The exit status, or -1 for a process that did not end by itself.
+    int ExitCode() {
+        if (!process_.waitForFinished(300000) || process_.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process_.exitCode();
+    }
+    void Signal(int signal) { ::kill(pid_t(process_.processId()), signal); }
+    // Ends its input, which makes a holder let go.
+    void EndInput() { process_.closeWriteChannel(); }
+
+private:
+    QProcess process_;
+};
+
+std::vector<std::unique_ptr<ClientProcess>> StartClients(const fs::path& path, int clients,
+                                                         int attemptsEach, const QString& dataHome,
+                                                         const QStringList& extra = {}) {
+    std::vector<std::unique_ptr<ClientProcess>> started;
+    for (int i = 0; i < clients; ++i)
+        started.push_back(std::make_unique<ClientProcess>(
+            QStringList{"finish", QString::fromStdString(path.string()),
+                        QStringLiteral("client%1").arg(i), QString::number(attemptsEach)} +
+                extra,
+            dataHome));
+    return started;
+}
+
+std::set<std::string> UsersInFile(const fs::path& path) {
+    std::set<std::string> users;
+    const CTest test = FileTest(path);
+    for (const PlpRec& entry : test.Protocol())
+        users.insert(entry.User);
+    return users;
+}
+
+std::vector<AttemptRecord> OutboxRecords(const QString& dataHome) {
+    std::vector<AttemptRecord> records;
+    QDirIterator files(dataHome, {"*.attempt"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        records.push_back(ReadOutboxFile(files.next().toStdString()));
+    return records;
+}
+
+// The sample test with a picture of side x side pixels in its first question.
+CTest SampleWithPicture(std::uint32_t side) {
+    CTest sample = MakeSampleTest();
+    if (side == 0)
+        return sample;
+    TestRec question;
+    sample.GetQuestion(0, question);
+    question.PictureCount = 1;
+    question.Picture1 = MakePicture(side, side, 0x336699);
+    sample.ReplaceQuestion(0, question);
+    return sample;
+}
+
+} // namespace
 
 class ProtocolUpdateTest : public QObject {
     Q_OBJECT
@@ -29,15 +121,22 @@ private slots:
     void clearingEmptiesEntriesOfOtherClientsToo();
     void testWithoutProtocolIsRewrittenWithoutTheEntry();
     void subsetLargerThanTheTestKeepsItsEntries();
-    void eightClientsAtOnceLoseNoEntry();
+    void aFullProtocolTakesNoMoreEntries();
+    void aClassFinishingAtOnceLosesNoEntry_data();
+    void aClassFinishingAtOnceLosesNoEntry();
+    void aKilledHolderKeepsNobodyWaiting();
+    void aStoppedHolderMakesOthersWait_data();
+    void aStoppedHolderMakesOthersWait();
 
 private:
     std::unique_ptr<TestFolder> folder_;
+    std::unique_ptr<QTemporaryDir> dataHome_;
     fs::path path_;
 };
 
 void ProtocolUpdateTest::init() {
     folder_ = std::make_unique<TestFolder>();
+    dataHome_ = std::make_unique<QTemporaryDir>();
     path_ = folder_->Path("shared.test");
 }
 
@@ -184,32 +283,100 @@ void ProtocolUpdateTest::subsetLargerThanTheTestKeepsItsEntries() {
     QCOMPARE(onDisk.Protocol()[0].Answers.size(), std::size_t(3));
 }
 
-void ProtocolUpdateTest::eightClientsAtOnceLoseNoEntry() {
-    SaveAndReload(MakeSampleTest(), path_);
-    constexpr int Clients = 8;
-    constexpr int AttemptsEach = 5;
-    std::vector<std::unique_ptr<QProcess>> clients;
-    for (int i = 0; i < Clients; ++i) {
-        clients.push_back(std::make_unique<QProcess>());
-        clients.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        clients.back()->start(QStringLiteral(PROTOCOL_WRITER),
-                              {QString::fromStdString(path_.string()),
-                               QStringLiteral("client%1").arg(i), QString::number(AttemptsEach)});
-    }
-    for (auto& client : clients) {
-        QVERIFY(client->waitForFinished(120000));
-        QCOMPARE(client->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(client->exitCode(), 0);
-    }
+// Past this the entry would be dropped, and the finish would not know.
+void ProtocolUpdateTest::aFullProtocolTakesNoMoreEntries() {
+    CTest sample = MakeSampleTest();
+    for (std::size_t i = 0; i < MaxProtocolEntries; ++i)
+        sample.AddProtocolEntry(MakeEntry(sample, "a"));
+    CTest opened = SaveAndReload(sample, path_);
+    QCOMPARE(opened.ProtocolCount(), std::uint16_t(MaxProtocolEntries));
+    const std::vector<std::uint8_t> before = ReadWholeFile(path_);
 
-    CTest onDisk;
-    QCOMPARE(ParseTest(ReadWholeFile(path_), onDisk), ParseResult::Loaded);
-    std::set<std::string> users;
-    for (const PlpRec& entry : onDisk.Protocol())
-        users.insert(entry.User);
-    QCOMPARE(onDisk.ProtocolCount(), std::uint16_t(Clients * AttemptsEach));
-    QCOMPARE(users.size(), std::size_t(Clients * AttemptsEach));
-    QVERIFY(!fs::exists(path_.string() + ".lock"));
+    QCOMPARE(AddFileProtocolEntry(path_, opened, MakeEntry(opened, "late")),
+             ProtocolUpdate::ProtocolFull);
+
+    QVERIFY(ReadWholeFile(path_) == before);
+    QVERIFY(!fs::exists(LockPathFor(path_)));
+}
+
+void ProtocolUpdateTest::aClassFinishingAtOnceLosesNoEntry_data() {
+    QTest::addColumn<int>("clients");
+    QTest::addColumn<int>("attemptsEach");
+    QTest::addColumn<int>("pictureSide");
+    QTest::newRow("8 clients, small test") << 8 << 5 << 0;
+    // A timed test ends for the whole class at once.
+    QTest::newRow("32 clients, 3 MB test") << 32 << CLASS_ROUNDS << 1000;
+}
+
+void ProtocolUpdateTest::aClassFinishingAtOnceLosesNoEntry() {
+    QFETCH(int, clients);
+    QFETCH(int, attemptsEach);
+    QFETCH(int, pictureSide);
+    SaveAndReload(SampleWithPicture(std::uint32_t(pictureSide)), path_);
+
+    for (auto& client : StartClients(path_, clients, attemptsEach, dataHome_->path()))
+        QCOMPARE(client->ExitCode(), 0);
+
+    QCOMPARE(FileTest(path_).ProtocolCount(), std::uint16_t(clients * attemptsEach));
+    QCOMPARE(UsersInFile(path_).size(), std::size_t(clients * attemptsEach));
+    QVERIFY(OutboxRecords(dataHome_->path()).empty());
+    QVERIFY(!fs::exists(LockPathFor(path_)));
+}
+
+// The system lets go of a dead holder's lock: the class goes on at once.
+void ProtocolUpdateTest::aKilledHolderKeepsNobodyWaiting() {
+    SaveAndReload(MakeSampleTest(), path_);
+    ClientProcess holder({"hold", QString::fromStdString(path_.string())}, dataHome_->path());
+    QVERIFY(holder.Says("held"));
+    auto clients = StartClients(path_, 8, 2, dataHome_->path());
+    for (auto& client : clients)
+        QVERIFY(client->Says("waiting"));
+
+    holder.Signal(SIGKILL);
+
+    for (auto& client : clients)
+        QCOMPARE(client->ExitCode(), 0);
+    QCOMPARE(UsersInFile(path_).size(), std::size_t(16));
+    QVERIFY(!fs::exists(LockPathFor(path_)));
+}
+
+void ProtocolUpdateTest::aStoppedHolderMakesOthersWait_data() {
+    QTest::addColumn<bool>("resumes");
+    QTest::newRow("holder resumes") << true;
+    QTest::newRow("holder stays stopped") << false;
+}
+
+// A stopped holder is waited for; one stopped for good makes each client keep
+// its entries in the outbox, from where they all come into the test.
+void ProtocolUpdateTest::aStoppedHolderMakesOthersWait() {
+    QFETCH(bool, resumes);
+    CTest opened = SaveAndReload(MakeSampleTest(), path_);
+    ClientProcess holder({"hold", QString::fromStdString(path_.string())}, dataHome_->path());
+    QVERIFY(holder.Says("held"));
+    holder.Signal(SIGSTOP);
+    const QString giveUpAfterMs = resumes ? "300000" : "1000";
+    auto clients = StartClients(path_, 4, 2, dataHome_->path(), {giveUpAfterMs});
+    for (auto& client : clients)
+        QVERIFY(client->Says("waiting"));
+
+    if (resumes) {
+        holder.Signal(SIGCONT);
+        holder.EndInput();
+    }
+    for (auto& client : clients)
+        QCOMPARE(client->ExitCode(), resumes ? 0 : 4);
+    if (!resumes) {
+        QCOMPARE(FileTest(path_).ProtocolCount(), std::uint16_t(0));
+        holder.Signal(SIGCONT);
+        holder.EndInput();
+        QCOMPARE(holder.ExitCode(), 0);
+        MergeCount count;
+        QCOMPARE(MergeIntoFileProtocol(path_, opened, OutboxRecords(dataHome_->path()), count),
+                 ProtocolUpdate::Written);
+        QCOMPARE(count.Added, std::size_t(8));
+    }
+    QCOMPARE(UsersInFile(path_).size(), std::size_t(8));
+    QCOMPARE(FileTest(path_).ProtocolCount(), std::uint16_t(8));
 }
 
 QTEST_GUILESS_MAIN(ProtocolUpdateTest)

@@ -1,0 +1,131 @@
+#include "OutboxMerge.h"
+
+#include "TestFileFormat.h"
+#include "TextCodec.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t OptionCount(const TestRec& question) {
+    return std::min(question.Answers.size(), MaxAnswerOptions);
+}
+
+std::optional<std::string> AnswerMisfit(const CTest& test, const AnswerRec& answer) {
+    if (answer.Question >= test.QuestionCount())
+        return "names question " + std::to_string(answer.Question) + ", the test has " +
+               std::to_string(test.QuestionCount());
+    const TestRec& question = test.Questions()[answer.Question];
+    const std::size_t options = OptionCount(question);
+    const std::string ofQuestion = " of question " + std::to_string(answer.Question) +
+                                   ", which has " + std::to_string(options);
+    switch (question.AnswerKind) {
+    case OneChoice:
+        if (answer.Data[0] > options)
+            return "chooses option " + std::to_string(answer.Data[0]) + ofQuestion;
+        break;
+    case SeveralChoices:
+        for (std::size_t option = options; option < answer.Data.size() * 8; ++option)
+            if (answer.Data[option / 8] & (1u << (option % 8)))
+                return "chooses option " + std::to_string(option + 1) + ofQuestion;
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The entry as the file gives it back: Done and every byte the file does not
+// keep cleared, texts in the form the text code keeps.
+PlpRec StoredEntry(const CTest& test, PlpRec entry) {
+    entry.User = StoredForm(entry.User);
+    for (AnswerRec& answer : entry.Answers) {
+        answer.Done = false;
+        const TestRec& question = test.Questions()[answer.Question];
+        std::size_t kept = 0;
+        switch (question.AnswerKind) {
+        case OneChoice:
+            kept = 1;
+            break;
+        case SeveralChoices:
+            kept = (OptionCount(question) + 7) / 8;
+            break;
+        case TypedAnswer: {
+            std::string text = StoredForm(
+                std::string(answer.Data.begin() + 1, answer.Data.begin() + 1 + answer.Data[0]));
+            text.resize(std::min(text.size(), test_file::TypedAnswerMaxLength));
+            answer.Data[0] = std::uint8_t(text.size());
+            std::copy(text.begin(), text.end(), answer.Data.begin() + 1);
+            kept = 1 + text.size();
+            break;
+        }
+        default:
+            break;
+        }
+        std::fill(answer.Data.begin() + std::ptrdiff_t(kept), answer.Data.end(), 0);
+    }
+    return entry;
+}
+
+// What makes two stored entries the same: every byte the file keeps of them.
+std::string EntryKey(const PlpRec& entry) {
+    std::string key = entry.User + '\0' + std::to_string(entry.Points);
+    for (const AnswerRec& answer : entry.Answers) {
+        key += '\0' + std::to_string(answer.Question) + ':';
+        key.append(answer.Data.begin(), answer.Data.end());
+    }
+    return key;
+}
+
+} // namespace
+
+std::optional<std::string> EntryMisfit(const CTest& test, const PlpRec& entry) {
+    if (entry.Answers.size() != test.Options.AskCount)
+        return std::to_string(entry.Answers.size()) + " answers, the test asks " +
+               std::to_string(test.Options.AskCount) + " questions";
+    for (std::size_t i = 0; i < entry.Answers.size(); ++i)
+        if (const std::optional<std::string> misfit = AnswerMisfit(test, entry.Answers[i]))
+            return "Answers[" + std::to_string(i) + "] " + *misfit;
+    return std::nullopt;
+}
+
+ProtocolUpdate MergeIntoFileProtocol(const fs::path& path, CTest& test,
+                                     const std::vector<AttemptRecord>& kept, MergeCount& count,
+                                     const LockWaiting& waiting) {
+    return UpdateFileProtocol(
+        path, test,
+        [&](CTest& now) {
+            if (!SameQuestionsAndOptions(now, test))
+                return ProtocolUpdate::TestChanged;
+            std::map<std::string, std::size_t> present, given;
+            for (const PlpRec& entry : now.Protocol())
+                ++present[EntryKey(entry)];
+            std::set<std::string> attempts;
+            std::vector<PlpRec> added;
+            count = {};
+            for (const AttemptRecord& record : kept) {
+                if (EntryMisfit(now, record.Entry))
+                    return ProtocolUpdate::TestChanged;
+                if (!attempts.insert(record.Id).second)
+                    continue;
+                PlpRec entry = StoredEntry(now, record.Entry);
+                // As many copies of an entry as distinct attempts gave it.
+                const std::string key = EntryKey(entry);
+                if (++given[key] <= present[key])
+                    ++count.AlreadyThere;
+                else
+                    added.push_back(std::move(entry));
+            }
+            if (now.ProtocolCount() + added.size() > MaxProtocolEntries)
+                return ProtocolUpdate::ProtocolFull;
+            for (const PlpRec& entry : added)
+                now.AddProtocolEntry(entry);
+            count.Added = added.size();
+            return ProtocolUpdate::Written;
+        },
+        waiting);
+}
