@@ -58,7 +58,7 @@ Arguments Arguments::Parse(const std::vector<std::string>& args, const CommandSy
     }
     if (parsed.positionals_.size() < syntax.Positionals.size())
         throw ArgumentError(syntax, syntax.Positionals[parsed.positionals_.size()] + " missing");
-    if (parsed.positionals_.size() > syntax.Positionals.size())
+    if (parsed.positionals_.size() > syntax.Positionals.size() && !syntax.TakesMore)
         throw ArgumentError(syntax, "unexpected argument " +
                                         parsed.positionals_[syntax.Positionals.size()]);
     return parsed;

@@ -14,6 +14,8 @@ struct CommandSyntax {
     std::string Command;
     std::vector<std::string> Positionals; // their names, for messages
     std::vector<OptionSpec> Options;
+    // Whether more positional arguments may follow; the command checks them.
+    bool TakesMore = false;
 };
 
 // The parsed arguments of one command. "--help" anywhere asks for help and
@@ -26,6 +28,7 @@ public:
 
     bool HelpAsked() const { return helpAsked_; }
     const std::string& Positional(std::size_t index) const { return positionals_.at(index); }
+    std::size_t PositionalCount() const { return positionals_.size(); }
     bool Has(const std::string& option) const;
     std::optional<std::string> Value(const std::string& option) const;
 

@@ -1,15 +1,23 @@
+#include "AttemptStore.h"
 #include "Command.h"
 #include "Csv.h"
 #include "LoadForTool.h"
+#include "OutboxMerge.h"
 #include "ProtocolTable.h"
+#include "SessionPlan.h"
 #include "ToolError.h"
 #include "ToolIO.h"
 
+#include <ostream>
+
 namespace {
 
-void RunProtocol(const Arguments& arguments, ToolStreams& streams) {
-    if (!arguments.Has("--csv"))
-        throw UsageError("protocol: --csv expected, the one format there is");
+constexpr char Usage[] = "Usage: test-tool protocol FILE --csv [--output OUT]\n"
+                         "       test-tool protocol FILE --merge OUTBOX...\n";
+
+void ExportCsv(const Arguments& arguments, ToolStreams& streams) {
+    if (arguments.PositionalCount() > 1)
+        throw UsageError("protocol: unexpected argument " + arguments.Positional(1));
     const CTest test = LoadForTool(arguments.Positional(0));
     std::string csv = Utf8ByteOrderMark;
     for (const std::vector<std::string>& row : ProtocolTable(test))
@@ -20,20 +28,99 @@ void RunProtocol(const Arguments& arguments, ToolStreams& streams) {
         WriteOutput(streams.Out, csv);
 }
 
+// Every outbox file, read and checked against the test before anything is
+// written: one that does not fit stops the whole merge.
+std::vector<AttemptRecord> ReadOutboxes(const Arguments& arguments, const CTest& test,
+                                        ToolStreams& streams) {
+    std::vector<AttemptRecord> records;
+    std::string refusals;
+    const std::string fingerprint = TestFingerprint(test);
+    for (std::size_t i = 1; i < arguments.PositionalCount(); ++i) {
+        const std::string& outbox = arguments.Positional(i);
+        try {
+            AttemptRecord record = ReadOutboxFile(outbox);
+            if (const std::optional<std::string> misfit = EntryMisfit(test, record.Entry)) {
+                refusals += "\n" + outbox + ": does not fit the test: " + *misfit;
+                continue;
+            }
+            if (record.TestFingerprint != fingerprint)
+                streams.Err << "test-tool: " << outbox
+                            << ": warning: the attempt was taken on another version of the test, "
+                               "or on another test\n";
+            records.push_back(std::move(record));
+        } catch (const AttemptFormatError& error) {
+            refusals += "\n" + outbox + ": " + error.what();
+        }
+    }
+    if (!refusals.empty())
+        throw ToolError(ExitStatus::BadUsage, "nothing was added:" + refusals);
+    return records;
+}
+
+void MergeOutboxes(const Arguments& arguments, ToolStreams& streams) {
+    if (arguments.Has("--output"))
+        throw UsageError("protocol: --output goes with --csv only");
+    if (arguments.PositionalCount() < 2)
+        throw UsageError("protocol: OUTBOX missing (see: test-tool protocol --help)");
+    const std::string& path = arguments.Positional(0);
+    CTest test = LoadForTool(path);
+    if (!test.Options.KeepProtocol)
+        throw ToolError(ExitStatus::Refused, path + ": the test keeps no protocol");
+    FitAskCount(test);
+    const std::vector<AttemptRecord> records = ReadOutboxes(arguments, test, streams);
+    MergeCount count;
+    switch (MergeIntoFileProtocol(path, test, records, count)) {
+    case ProtocolUpdate::Written:
+        WriteOutput(streams.Out, "added " + std::to_string(count.Added) +
+                                     ", already in the protocol " +
+                                     std::to_string(count.AlreadyThere) + "\n");
+        return;
+    case ProtocolUpdate::TestChanged:
+        throw ToolError(ExitStatus::Refused,
+                        path + ": the test changed while merging; nothing was added, run again");
+    case ProtocolUpdate::ProtocolFull:
+        throw ToolError(ExitStatus::Refused,
+                        path + ": the protocol has no room for the new entries (it holds " +
+                            std::to_string(test.ProtocolCount()) + "); nothing was added");
+    case ProtocolUpdate::LockStuck:
+        break;
+    }
+    throw ToolError(ExitStatus::FileSystemError,
+                    path + ": another program held the test file too long; nothing was added");
+}
+
+void RunProtocol(const Arguments& arguments, ToolStreams& streams) {
+    const bool csv = arguments.Has("--csv");
+    if (csv == arguments.Has("--merge"))
+        throw UsageError("protocol: --csv expected, or --merge (see: test-tool protocol --help)");
+    if (csv)
+        ExportCsv(arguments, streams);
+    else
+        MergeOutboxes(arguments, streams);
+}
+
 } // namespace
 
 Command ProtocolCommand() {
     return {
-        {"protocol", {"FILE"}, {{"--csv", false}, {"--output", true}}},
-        "export the protocol as CSV",
-        "Usage: test-tool protocol FILE --csv [--output OUT]\n"
-        "Writes the protocol of the test as CSV (RFC 4180, UTF-8 with a byte-order mark so\n"
-        "that spreadsheets read Cyrillic) to standard output or, with --output, to OUT.\n"
-        "One row per entry: the test-taker data, points, maximum, percentage, the result\n"
-        "lines joined with \" / \", then one column per asked position with the given answer\n"
-        "(the chosen options' texts, or the typed text). Points, maximum and result are\n"
-        "graded anew, as the client's protocol window does. A text that begins with =, +, -\n"
-        "or @ gets an apostrophe in front, so that no spreadsheet runs it as a formula.\n",
+        {"protocol", {"FILE"}, {{"--csv", false}, {"--output", true}, {"--merge", false}}, true},
+        "export the protocol as CSV, or merge attempts kept in outboxes",
+        std::string(Usage) +
+            "\n--csv writes the protocol of the test as CSV (RFC 4180, UTF-8 with a byte-order\n"
+            "mark so that spreadsheets read Cyrillic) to standard output or, with --output, to\n"
+            "OUT. One row per entry: the test-taker data, points, maximum, percentage, the\n"
+            "result lines joined with \" / \", then one column per asked position with the given\n"
+            "answer (the chosen options' texts, or the typed text). Points, maximum and result\n"
+            "are graded anew, as the client's protocol window does. A text that begins with =,\n"
+            "+, - or @ gets an apostrophe in front, so that no spreadsheet runs it as a formula.\n"
+            "\n--merge adds to the protocol of FILE the entries that test-client kept in its\n"
+            "outbox (*.attempt files in its data folder) because the test file could not take\n"
+            "them. Every entry must fit the test: one answer per asked question, each naming a\n"
+            "question of the test and choosing only options it has; otherwise nothing is added\n"
+            "(exit status 2). An attempt already in the protocol is not added again, so merging\n"
+            "the same files twice adds them once. A test that keeps no protocol, or whose\n"
+            "protocol has no room left, is refused (exit status 1). Prints how many entries were\n"
+            "added and how many were there already.\n",
         RunProtocol,
     };
 }
