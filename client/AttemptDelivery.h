@@ -28,5 +28,5 @@ struct DeliveryResult {
 // attempt that gets it in removes it from there. The attempt's journal goes
 // once the entry is safe, or at once for a test that keeps no protocol, whose
 // file errors are thrown as FileError like those of keeping the entry.
-DeliveryResult DeliverAttempt(const std::filesystem::path& path, CTest& test,
-                              AttemptRecord attempt, const LockWaiting& waiting = {});
+DeliveryResult DeliverAttempt(const std::filesystem::path& path, CTest& test, AttemptRecord attempt,
+                              const LockWaiting& waiting = {});

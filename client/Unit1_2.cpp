@@ -215,6 +215,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::N6Click() {
     Session.User = fromUi(
         InputBox(QStringLiteral("Пользователь"), QStringLiteral("введите ваши данные"), {}, this));
+    RecordAttempt();
 }
 
 void TForm1::N7Click() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "AttemptRecord.h"
 #include "Random.h"
+#include "SharedFileLock.h"
 #include "TestModel.h"
 
+#include <array>
 #include <bitset>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,6 +27,7 @@ class QScrollArea;
 class QTimer;
 class ResultOutput;
 class TextScrollBox;
+struct DeliveryResult;
 
 // The client's main window: opening a test, the session with its questions,
 // the countdown and the finish.
@@ -96,6 +101,9 @@ public:
     std::vector<QRadioButton*> RadioButtons;
     std::vector<QCheckBox*> CheckBoxes;
     QLineEdit* AnswerEdit = nullptr;
+    // How long the finish waits for a shared test file that another program
+    // holds with nothing changing, before the entry goes to the outbox.
+    std::chrono::milliseconds LockGiveUpAfter = LockWaiting{}.GiveUpAfter;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,8 +114,23 @@ private:
     void CreateQuestionArea();
     bool OpenChosenTest(const std::filesystem::path& path);
     void StartSession();
+    void PrepareSession(std::uint16_t current, std::uint16_t secondsLeft);
+    void BeginSession();
     void ShowEntry(std::uint16_t index);
-    void FinishSession();
+    bool FinishSession();
+
+    // The attempt kept outside the test file: its journal, and its entry in
+    // the outbox when the file does not take it.
+    std::optional<AttemptRecord> ContinuableAttempt();
+    void ResumeAttempt(const AttemptRecord& journal);
+    void RecordAttempt();
+    bool ReportDelivery(const DeliveryResult& delivered);
+    // What the answer controls show, as TakeAnswer takes it or, for a typed
+    // answer, as typed.
+    std::array<std::uint8_t, 256> ShownAnswer(bool asTaken) const;
+    std::optional<std::array<std::uint8_t, 256>> PendingAnswer() const;
+    void ShowPendingAnswer(const std::array<std::uint8_t, 256>& data);
+
     // The nearest entry after or before `index` whose answer was not taken.
     std::optional<std::uint16_t> OpenEntryAfter(std::uint16_t index) const;
     std::optional<std::uint16_t> OpenEntryBefore(std::uint16_t index) const;
@@ -124,4 +147,7 @@ private:
     TextScrollBox* questionText_;
     ResultOutput* resultWindow_ = nullptr;
     QWidget* protocolWindow_ = nullptr;
+    AttemptRecord attempt_;
+    bool journalOn_ = false;
+    bool journalFailed_ = false;
 };

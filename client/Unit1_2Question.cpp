@@ -111,6 +111,7 @@ std::uint32_t TForm1::RandomFreeSlot(std::uint32_t optionCount) {
 
 void TForm1::MarkChanged() {
     AnswerChanged = true;
+    RecordAttempt();
 }
 
 std::uint8_t TForm1::CheckedRadio() const {
@@ -127,16 +128,13 @@ std::bitset<256> TForm1::CheckedSet() const {
     return checked;
 }
 
-void TForm1::TakeAnswer() {
-    if (!AnswerChanged || Current >= Session.Answers.size())
-        return;
-    AnswerRec& answer = Session.Answers[Current];
-    answer.Done = true;
+std::array<std::uint8_t, 256> TForm1::ShownAnswer(bool asTaken) const {
+    std::array<std::uint8_t, 256> data{};
     TestRec question;
-    Test.GetQuestion(answer.Question, question);
+    Test.GetQuestion(Session.Answers[Current].Question, question);
     switch (question.AnswerKind) {
     case OneChoice:
-        answer.Data[0] = CheckedRadio();
+        data[0] = CheckedRadio();
         break;
     case SeveralChoices: {
         const std::bitset<256> checked = CheckedSet();
@@ -145,22 +143,49 @@ void TForm1::TakeAnswer() {
             for (std::size_t bit = 0; bit < 8; ++bit)
                 if (checked.test(byte * 8 + bit))
                     bits |= std::uint8_t(1u << bit);
-            answer.Data[byte] = bits;
+            data[byte] = bits;
         }
         break;
     }
     case TypedAnswer: {
-        const std::string typed =
-            NormalizeAnswer(AnswerEdit ? ToCp1251(AnswerEdit->text()) : std::string());
+        const std::string shown = AnswerEdit ? ToCp1251(AnswerEdit->text()) : std::string();
+        const std::string typed = asTaken ? NormalizeAnswer(shown) : shown;
         const std::size_t length = std::min<std::size_t>(typed.size(), TypedAnswerLength);
-        answer.Data[0] = std::uint8_t(length);
-        std::copy_n(typed.begin(), length, answer.Data.begin() + 1);
+        data[0] = std::uint8_t(length);
+        std::copy_n(typed.begin(), length, data.begin() + 1);
         break;
     }
     default:
         break;
     }
+    return data;
+}
+
+void TForm1::TakeAnswer() {
+    if (!AnswerChanged || Current >= Session.Answers.size())
+        return;
+    AnswerRec& answer = Session.Answers[Current];
+    answer.Done = true;
+    answer.Data = ShownAnswer(true);
     AnswerChanged = false;
+}
+
+std::optional<std::array<std::uint8_t, 256>> TForm1::PendingAnswer() const {
+    if (!AnswerChanged || Current >= Session.Answers.size())
+        return std::nullopt;
+    return ShownAnswer(false);
+}
+
+// Sets the controls of the question shown as they were before the attempt
+// was interrupted; the answer is then pending as it was.
+void TForm1::ShowPendingAnswer(const std::array<std::uint8_t, 256>& data) {
+    if (data[0] > 0 && data[0] <= RadioButtons.size())
+        RadioButtons[data[0] - 1]->setChecked(true);
+    for (std::size_t i = 0; i < CheckBoxes.size(); ++i)
+        CheckBoxes[i]->setChecked(data[i / 8] & (1u << (i % 8)));
+    if (AnswerEdit)
+        AnswerEdit->setText(FromCp1251(std::string(data.begin() + 1, data.begin() + 1 + data[0])));
+    AnswerChanged = true;
 }
 
 // Nothing is pending for controls that are gone.

@@ -1,14 +1,15 @@
 // The main window's session: opening a test, moving between its questions,
 // the countdown and the finish.
 
+#include "AttemptDelivery.h"
 #include "GradeSession.h"
 #include "MessageBox.h"
 #include "Password.h"
-#include "ProtocolUpdate.h"
 #include "QtLoadTestUi.h"
 #include "SessionPlan.h"
 #include "TestFile.h"
 #include "Unit1_2.h"
+#include "WaitingWithUi.h"
 
 #include <optional>
 
@@ -44,7 +45,12 @@ void TForm1::OpenTest(const QString& path) {
     if (!OpenChosenTest(fullPath.toStdString()))
         return;
     setWindowTitle(fullPath);
-    StartSession();
+    // A session under way is dropped; its journal stays for a later open.
+    journalOn_ = false;
+    if (const std::optional<AttemptRecord> journal = ContinuableAttempt())
+        ResumeAttempt(*journal);
+    else
+        StartSession();
 }
 
 void TForm1::OpenCommandLine(const QStringList& parameters) {
@@ -76,16 +82,11 @@ void TForm1::StartSession() {
     const std::vector<std::uint16_t> order = QuestionOrder(Test, random_);
     for (std::size_t i = 0; i < order.size(); ++i)
         Session.Answers[i].Question = order[i];
-
-    const bool timed = Test.Options.TimeMode != NoTimeLimit;
-    B2->setVisible(!timed);
-    Lt->setVisible(timed);
-    SecondsLeft = Test.Options.Seconds;
-    ShowTime();
-
-    ShowEntry(0);
-    UpdateNavigation();
-    TestLoaded = true;
+    attempt_ = AttemptRecord{};
+    attempt_.Id = NewAttemptId();
+    attempt_.TestPath = TestPath;
+    attempt_.TestFingerprint = TestFingerprint(Test);
+    PrepareSession(0, Test.Options.Seconds);
 
     // A countdown left running by the session this open dropped goes on under
     // the prompt, now for this session; when it runs out there, the session is
@@ -96,11 +97,32 @@ void TForm1::StartSession() {
         return;
     if (counting && !T1->isActive())
         return;
+    BeginSession();
+}
+
+// Shows the session's entry `current` with the countdown at `secondsLeft`.
+void TForm1::PrepareSession(std::uint16_t current, std::uint16_t secondsLeft) {
+    const bool timed = Test.Options.TimeMode != NoTimeLimit;
+    B2->setVisible(!timed);
+    Lt->setVisible(timed);
+    SecondsLeft = secondsLeft;
+    ShowTime();
+
+    ShowEntry(current);
+    UpdateNavigation();
+    TestLoaded = true;
+}
+
+// From here on the journal follows every move of the attempt.
+void TForm1::BeginSession() {
     P1->show();
     if (Lt->isHidden())
         T1->stop();
     else
         T1->start();
+    journalOn_ = true;
+    journalFailed_ = false;
+    RecordAttempt();
 }
 
 // Shows the question of the session's entry `index` in place of the one shown.
@@ -136,6 +158,7 @@ void TForm1::B1Click() {
         }
     }
     UpdateNavigation();
+    RecordAttempt();
 }
 
 void TForm1::B2Click() {
@@ -143,6 +166,7 @@ void TForm1::B2Click() {
     if (const std::optional<std::uint16_t> previous = OpenEntryBefore(Current))
         ShowEntry(*previous);
     UpdateNavigation();
+    RecordAttempt();
 }
 
 void TForm1::UpdateNavigation() {
@@ -165,6 +189,7 @@ void TForm1::T1Timer() {
         return;
     --SecondsLeft;
     ShowTime();
+    RecordAttempt();
     if (SecondsLeft != 0)
         return;
     SetTextColour(*Lt, CountdownPlain);
@@ -180,14 +205,21 @@ void TForm1::B3Click() {
     TakeAnswer();
     ClearAnswerControls();
     T1->stop();
-    FinishSession();
-    P1->hide();
+    if (FinishSession())
+        P1->hide();
 }
 
 // Grades the attempt and enters it in the protocol of the file as it is now.
-void TForm1::FinishSession() {
+// Returns false when the entry did not get in but may at another try, which
+// "Готово" makes.
+bool TForm1::FinishSession() {
+    RecordAttempt(); // with the answer just taken
+    journalOn_ = false;
     GradeSession(Test, Session, *resultWindow_);
-    if (AddFileProtocolEntry(TestPath, Test, Session) == ProtocolUpdate::TestChanged)
-        ShowMessage(QStringLiteral("Тест изменён после открытия: результат не записан в протокол"),
-                    this);
+    attempt_.Entry = Session;
+    const DeliveryResult delivered = [this] {
+        const BusyCursor busy;
+        return DeliverAttempt(TestPath, Test, attempt_, WaitingWithUi(LockGiveUpAfter));
+    }();
+    return ReportDelivery(delivered);
 }

@@ -1,16 +1,19 @@
 #include "Unit3_2.h"
 
+#include "AttemptStore.h"
 #include "GradeSession.h"
 #include "MessageBox.h"
+#include "OutboxMerge.h"
 #include "Password.h"
-#include "ProtocolUpdate.h"
 #include "RowSizing.h"
 #include "TestFile.h"
 #include "Unit1_2.h"
+#include "WaitingWithUi.h"
 #include "Win1251.h"
 
 #include <algorithm>
 
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QShowEvent>
@@ -47,8 +50,11 @@ TForm3::TForm3(TForm1& mainWindow, ResultOutput& resultWindow, QWidget* parent)
     N1->setObjectName(QStringLiteral("N1"));
     N2 = PopupMenu1->addAction(QStringLiteral("Очистить протокол"));
     N2->setObjectName(QStringLiteral("N2"));
+    MergeOutbox = PopupMenu1->addAction(QStringLiteral("Добавить неотправленные результаты..."));
+    MergeOutbox->setObjectName(QStringLiteral("MergeOutbox"));
     connect(N1, &QAction::triggered, this, &TForm3::N1Click);
     connect(N2, &QAction::triggered, this, &TForm3::N2Click);
+    connect(MergeOutbox, &QAction::triggered, this, &TForm3::MergeOutboxClick);
     connect(SG, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(SG->viewport()->mapToGlobal(at)); });
     FormCreate();
@@ -118,9 +124,83 @@ void TForm3::N2Click() {
 }
 
 void TForm3::ClearTestProtocol() {
-    if (ClearFileProtocol(mainWindow_.TestPath, mainWindow_.Test) == ProtocolUpdate::TestChanged) {
+    ProtocolUpdate result;
+    {
+        const BusyCursor busy;
+        result = ClearFileProtocol(mainWindow_.TestPath, mainWindow_.Test,
+                                   WaitingWithUi(mainWindow_.LockGiveUpAfter));
+    }
+    if (result == ProtocolUpdate::TestChanged) {
         ShowMessage(QStringLiteral("Тест изменён после открытия: протокол не очищен"), this);
         return;
     }
+    if (result == ProtocolUpdate::LockStuck) {
+        ShowMessage(QStringLiteral("Файл теста слишком долго занят другой программой: протокол не "
+                                   "очищен"),
+                    this);
+        return;
+    }
     close();
+}
+
+// Entries that clients kept in their outbox because the test file could not
+// take them (on this computer, or brought from another) come into the test.
+void TForm3::MergeOutboxClick() {
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("Неотправленные результаты"),
+                                      QString::fromStdString(OutboxFolder().string()),
+                                      QStringLiteral("Неотправленные результаты (*.attempt)"));
+    if (!files.isEmpty())
+        MergeKeptEntries(files);
+}
+
+void TForm3::MergeKeptEntries(const QStringList& files) {
+    CTest& test = mainWindow_.Test;
+    if (!test.Options.KeepProtocol) {
+        ShowMessage(QStringLiteral("Тест не ведёт протокол: результаты добавить некуда"), this);
+        return;
+    }
+    std::vector<AttemptRecord> fitting;
+    int unreadable = 0, misfits = 0;
+    for (const QString& file : files) {
+        try {
+            AttemptRecord record = ReadOutboxFile(file.toStdString());
+            if (EntryMisfit(test, record.Entry))
+                ++misfits;
+            else
+                fitting.push_back(std::move(record));
+        } catch (const std::runtime_error&) { // FileError or AttemptFormatError
+            ++unreadable;
+        }
+    }
+    MergeCount count;
+    ProtocolUpdate result;
+    {
+        const BusyCursor busy;
+        result = MergeIntoFileProtocol(mainWindow_.TestPath, test, fitting, count,
+                                       WaitingWithUi(mainWindow_.LockGiveUpAfter));
+    }
+    switch (result) {
+    case ProtocolUpdate::Written:
+        ShowMessage(QStringLiteral("Добавлено в протокол: %1\nУже были в протоколе: %2\n"
+                                   "Не подходят к этому тесту: %3\nНе удалось прочитать: %4")
+                        .arg(count.Added)
+                        .arg(count.AlreadyThere)
+                        .arg(misfits)
+                        .arg(unreadable),
+                    this);
+        FormShow();
+        return;
+    case ProtocolUpdate::TestChanged:
+        ShowMessage(QStringLiteral("Тест изменён после открытия: результаты не добавлены"), this);
+        return;
+    case ProtocolUpdate::ProtocolFull:
+        ShowMessage(QStringLiteral("В протоколе теста нет места: результаты не добавлены"), this);
+        return;
+    case ProtocolUpdate::LockStuck:
+        break;
+    }
+    ShowMessage(
+        QStringLiteral("Файл теста слишком долго занят другой программой: результаты не добавлены"),
+        this);
 }

@@ -20,11 +20,13 @@ public:
     void FormShow();
     void N1Click();
     void N2Click();
+    void MergeOutboxClick();
 
     QTableWidget* SG;
     QMenu* PopupMenu1;
     QAction* N1;
     QAction* N2;
+    QAction* MergeOutbox;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,6 +34,7 @@ protected:
 private:
     int TopSelectedRow() const;
     void ClearTestProtocol();
+    void MergeKeptEntries(const QStringList& files);
 
     TForm1& mainWindow_;
     ResultOutput& resultWindow_;

@@ -4,11 +4,24 @@
 #include "Password.h"
 
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// The journals and outboxes of the tests' attempts go to a folder of this
+// run, never to the user's own.
+void UseTemporaryDataFolder() {
+    static const QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+}
+
+} // namespace
+
 ClientWindows::ClientWindows(std::uint64_t seed)
     : form1(Random(seed)), form2(&form1), form3(form1, form2) {
+    UseTemporaryDataFolder();
     if (!PasswordDlg)
         PasswordDlg = new TPasswordDlg;
     form1.SetCompanions(form2, form3);

@@ -763,7 +763,10 @@ void SessionTest::finishIntoAChangedTestWritesNothing() {
         f.B3Click();
     }
 
-    QCOMPARE(said, QString("Тест изменён после открытия: результат не записан в протокол"));
+    // The entry is kept in the outbox; the message says where.
+    QVERIFY2(said.startsWith("Тест изменён после открытия: результат не записан в протокол\n\n"
+                             "Результат сохранён в файле\n"),
+             qPrintable(said));
     QVERIFY(ReadWholeFile(path) == before);
     QVERIFY(!f.P1->isVisible());
     QVERIFY(ResultInFront(w));

@@ -1,0 +1,132 @@
+// The main window's attempt outside the test file: the journal that lets an
+// interrupted attempt go on, and what the student is told when the test file
+// did not take the finished attempt's entry.
+
+#include "Application.h"
+#include "AttemptDelivery.h"
+#include "AttemptStore.h"
+#include "FileIO.h"
+#include "MessageBox.h"
+#include "OutboxMerge.h"
+#include "Unit1_2.h"
+
+#include <utility>
+
+namespace {
+
+QString Countdown(std::uint16_t seconds) {
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60);
+}
+
+QString KeptAtText(const DeliveryResult& delivered) {
+    if (delivered.KeptAt.empty())
+        return {};
+    return QStringLiteral("\n\nРезультат сохранён в файле\n%1\nСообщите об этом учителю: он "
+                          "добавит результат в протокол.")
+        .arg(QString::fromStdString(delivered.KeptAt.string()));
+}
+
+const QString TryAgainText =
+    QStringLiteral("\n\nНажмите «Готово», чтобы попробовать записать результат ещё раз.");
+
+} // namespace
+
+// The journal of an attempt on this test that was not finished, when the
+// student wants to go on with it. A journal that cannot go on is removed,
+// and the student is told why.
+std::optional<AttemptRecord> TForm1::ContinuableAttempt() {
+    std::optional<AttemptRecord> journal;
+    try {
+        journal = ReadJournal(TestPath);
+    } catch (const std::runtime_error&) { // FileError or AttemptFormatError
+        RemoveJournal(TestPath);
+        ShowMessage(QStringLiteral("Прерванную попытку прохождения этого теста прочитать не "
+                                   "удалось: тест начнётся заново."),
+                    this);
+        return std::nullopt;
+    }
+    if (!journal)
+        return std::nullopt;
+    if (journal->TestFingerprint != TestFingerprint(Test) || EntryMisfit(Test, journal->Entry)) {
+        RemoveJournal(TestPath);
+        ShowMessage(QStringLiteral("Прерванную попытку прохождения этого теста продолжить нельзя: "
+                                   "тест изменён после её начала. Тест начнётся заново."),
+                    this);
+        return std::nullopt;
+    }
+    QString question = QStringLiteral("Попытка прохождения этого теста не была завершена.\n"
+                                      "Продолжить её с того места, где она прервалась?");
+    if (Test.Options.TimeMode != NoTimeLimit)
+        question += QStringLiteral("\nОсталось времени: %1").arg(Countdown(journal->SecondsLeft));
+    question += QStringLiteral("\n\n«Нет» начнёт тест заново, ответы прерванной попытки будут "
+                               "удалены.");
+    if (ConfirmYesNo(question, this))
+        return journal;
+    RemoveJournal(TestPath);
+    return std::nullopt;
+}
+
+void TForm1::ResumeAttempt(const AttemptRecord& journal) {
+    Session = journal.Entry;
+    Session.Points = 0;
+    attempt_ = journal;
+    PrepareSession(journal.Current, journal.SecondsLeft);
+    if (journal.Pending)
+        ShowPendingAnswer(*journal.Pending);
+    BeginSession();
+    // The time ran out while the attempt was being finished.
+    if (Test.Options.TimeMode == TimeForTest && SecondsLeft == 0)
+        B3Click();
+}
+
+// Rewrites the journal with where the attempt stands. Without a journal the
+// attempt goes on; the student is told once.
+void TForm1::RecordAttempt() {
+    if (!journalOn_)
+        return;
+    attempt_.Entry = Session;
+    attempt_.Current = Current;
+    attempt_.SecondsLeft = SecondsLeft;
+    attempt_.Pending = PendingAnswer();
+    try {
+        WriteJournal(attempt_);
+    } catch (const FileError& error) {
+        if (std::exchange(journalFailed_, true))
+            return;
+        ShowError(ErrorText(error) +
+                      QStringLiteral("\n\nХод тестирования не сохраняется. Тестирование можно "
+                                     "продолжать, но при сбое программы ответы будут потеряны."),
+                  this);
+    }
+}
+
+// Tells the student where the entry went; returns whether the attempt is over.
+bool TForm1::ReportDelivery(const DeliveryResult& delivered) {
+    switch (delivered.Result) {
+    case Delivery::Written:
+        return true;
+    case Delivery::TestChanged:
+        ShowMessage(QStringLiteral("Тест изменён после открытия: результат не записан в протокол") +
+                        KeptAtText(delivered),
+                    this);
+        return true;
+    case Delivery::ProtocolFull:
+        ShowMessage(QStringLiteral("Протокол теста заполнен: результат не записан в протокол") +
+                        KeptAtText(delivered),
+                    this);
+        return true;
+    case Delivery::LockStuck:
+        ShowError(QStringLiteral("Файл теста слишком долго занят другой программой: результат не "
+                                 "записан в протокол") +
+                      KeptAtText(delivered) + TryAgainText,
+                  this);
+        return false;
+    case Delivery::FileFailed:
+        break;
+    }
+    ShowError(QStringLiteral("Результат не записан в файл теста:\n%1")
+                      .arg(QString::fromLocal8Bit(delivered.FileErrorText.c_str())) +
+                  KeptAtText(delivered) + TryAgainText,
+              this);
+    return false;
+}
