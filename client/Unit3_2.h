@@ -21,6 +21,8 @@ public:
     void N1Click();
     void N2Click();
     void MergeOutboxClick();
+    // What MergeOutboxClick does with the files chosen.
+    void MergeKeptEntries(const QStringList& files);
 
     QTableWidget* SG;
     QMenu* PopupMenu1;
@@ -34,7 +36,6 @@ protected:
 private:
     int TopSelectedRow() const;
     void ClearTestProtocol();
-    void MergeKeptEntries(const QStringList& files);
 
     TForm1& mainWindow_;
     ResultOutput& resultWindow_;
