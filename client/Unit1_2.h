@@ -64,6 +64,11 @@ public:
     // Question presentation and answer capture.
     void ShowQuestion(const TestRec& question);
     void TakeAnswer();
+    // What the answer controls show, as TakeAnswer takes it or, for a typed
+    // answer, as typed.
+    std::array<std::uint8_t, 256> ShownAnswer(bool asTaken) const;
+    // The answer changed in the controls and not taken yet.
+    std::optional<std::array<std::uint8_t, 256>> PendingAnswer() const;
     void ClearAnswerControls();
     void MarkChanged();
     std::uint8_t CheckedRadio() const;
@@ -125,10 +130,6 @@ private:
     void ResumeAttempt(const AttemptRecord& journal);
     void RecordAttempt();
     bool ReportDelivery(const DeliveryResult& delivered);
-    // What the answer controls show, as TakeAnswer takes it or, for a typed
-    // answer, as typed.
-    std::array<std::uint8_t, 256> ShownAnswer(bool asTaken) const;
-    std::optional<std::array<std::uint8_t, 256>> PendingAnswer() const;
     void ShowPendingAnswer(const std::array<std::uint8_t, 256>& data);
 
     // The nearest entry after or before `index` whose answer was not taken.

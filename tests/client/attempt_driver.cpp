@@ -1,0 +1,121 @@
+// A student at test-client, for the test that kills the client at random
+// moments of an attempt:
+//   client_attempt_driver TEST SEED [finish]
+// opens TEST through the menu, going on with an interrupted attempt when
+// asked, and prints "resumed STATE" or "fresh STATE". Then it answers at
+// random (seeded by SEED) with the countdown running, printing "act" before
+// each move and "state STATE" after it, until it is killed; with "finish" it
+// presses "Готово" instead and prints "finished".
+// STATE: "S<seconds left> C<current> P<pending answer, hex, or -> A<question>:
+// <done>:<answer, hex>,..." (answers without their trailing zero bytes).
+
+#include "Application.h"
+#include "DialogScript.h"
+#include "Password.h"
+#include "Random.h"
+#include "Unit1_2.h"
+#include "Unit2_2.h"
+#include "Unit3_2.h"
+
+#include <cstdio>
+#include <string>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+std::string Hex(const std::array<std::uint8_t, 256>& data) {
+    std::size_t used = data.size();
+    while (used > 0 && data[used - 1] == 0)
+        --used;
+    std::string hex;
+    for (std::size_t i = 0; i < used; ++i) {
+        char byte[3];
+        std::snprintf(byte, sizeof byte, "%02x", data[i]);
+        hex += byte;
+    }
+    return hex;
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string State(const TForm1& f) {
+    const auto pending = f.PendingAnswer();
+    std::string state = "S" + std::to_string(f.SecondsLeft) + " C" + std::to_string(f.Current) +
+                        " P" + (pending ? Hex(*pending) : "-") + " A";
+    for (const AnswerRec& answer : f.Session.Answers)
+        state += std::to_string(answer.Question) + ":" + (answer.Done ? "1" : "0") + ":" +
+                 Hex(answer.Data) + ",";
+    return state;
+}
+
+// Opens the test; true when an interrupted attempt went on.
+bool Open(TForm1& f, const QString& path) {
+    bool resumed = false;
+    DialogScript script;
+    script.ChooseFile(path).OnModal<QMessageBox>([&resumed](QMessageBox& box) {
+        resumed = box.button(QMessageBox::Yes) != nullptr;
+        box.button(resumed ? QMessageBox::Yes : QMessageBox::Ok)->click();
+    });
+    f.N2Click();
+    return resumed;
+}
+
+// One move of the student: a click, a typed letter or "Дальше  >>".
+void Move(TForm1& f, Random& random) {
+    if (f.B1->isEnabled() && random.Below(4) == 0) {
+        Say("act next");
+        QTest::mouseClick(f.B1, Qt::LeftButton);
+    } else if (!f.RadioButtons.empty()) {
+        Say("act click");
+        QTest::mouseClick(f.RadioButtons[random.Below(std::uint32_t(f.RadioButtons.size()))],
+                          Qt::LeftButton);
+    } else if (!f.CheckBoxes.empty()) {
+        Say("act click");
+        QTest::mouseClick(f.CheckBoxes[random.Below(std::uint32_t(f.CheckBoxes.size()))],
+                          Qt::LeftButton);
+    } else if (f.AnswerEdit) {
+        Say("act type");
+        const QChar letter(char16_t(u'а' + random.Below(32))); // а..я
+        QTest::sendKeyEvent(QTest::Click, f.AnswerEdit, Qt::Key_unknown, QString(letter),
+                            Qt::NoModifier);
+    }
+    Say("state " + State(f));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Application application(argc, argv, QStringLiteral("Клиент тестирования"));
+    if (argc < 3)
+        return 2;
+    const bool finish = argc > 3 && std::string(argv[3]) == "finish";
+    Random random(std::stoull(argv[2]));
+
+    TForm1 form1(Random(random.Between(0, 1u << 30)));
+    PasswordDlg = new TPasswordDlg;
+    TForm2 form2;
+    TForm3 form3(form1, form2);
+    form1.SetCompanions(form2, form3);
+    form1.show();
+
+    const bool resumed = Open(form1, QString::fromLocal8Bit(argv[1]));
+    Say((resumed ? "resumed " : "fresh ") + State(form1));
+    if (finish) {
+        QTest::mouseClick(form1.B3, Qt::LeftButton);
+        Say(form1.P1->isVisible() ? "not finished" : "finished");
+        return 0;
+    }
+    for (;;) {
+        Move(form1, random);
+        QTest::qWait(int(random.Below(60)));
+    }
+}

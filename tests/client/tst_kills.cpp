@@ -1,0 +1,208 @@
+// The client killed at random moments of an attempt, again and again: each
+// time the test is opened again the interrupted attempt is offered, and it
+// holds every answer given before the kill; the attempt finished at last
+// enters all of them into the protocol. A failing run prints its seed; set
+// KILL_SEED to run it again, KILL_ROUNDS for more kills than the build's.
+
+#include "ClientTestData.h"
+#include "Cp1251Literal.h"
+
+#include <csignal>
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Answer {
+    QString Question, Done, Data;
+    bool operator==(const Answer&) const = default;
+};
+
+// A STATE line of the driver.
+struct State {
+    int SecondsLeft = 0;
+    int Current = 0;
+    QString Pending;
+    QList<Answer> Answers;
+};
+
+State ParseState(const QString& text) {
+    static const QRegularExpression form(R"(^S(\d+) C(\d+) P(-|[0-9a-f]*) A(.*)$)");
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        qFatal("not a state: %s", qPrintable(text));
+    State state{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3), {}};
+    for (const QString& answer : match.captured(4).split(',', Qt::SkipEmptyParts)) {
+        const QStringList parts = answer.split(':');
+        state.Answers.append({parts[0], parts[1], parts.value(2)});
+    }
+    return state;
+}
+
+// Twelve questions of the three kinds, a countdown of an hour for the test.
+CTest ClassTest() {
+    CTest test;
+    test.Options.KeepProtocol = true;
+    test.Options.TimeMode = TimeForTest;
+    test.Options.Seconds = 3600;
+    for (int i = 0; i < 12; ++i) {
+        TestRec question;
+        question.Text = "q" + std::to_string(i);
+        question.AnswerKind = std::uint8_t(i % 3);
+        for (int option = 0; option < (question.AnswerKind == TypedAnswer ? 1 : 4 + i % 5);
+             ++option)
+            question.Answers.push_back({"o" + std::to_string(option), 1, option == 0});
+        test.AddQuestion(question);
+    }
+    test.Options.AskCount = test.QuestionCount();
+    return test;
+}
+
+class Driver {
+public:
+    Driver(const fs::path& test, const QString& dataHome, quint64 seed, bool finish) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", dataHome);
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{QString::fromStdString(test.string()), QString::number(seed)};
+        if (finish)
+            arguments << "finish";
+        process_.start(ATTEMPT_DRIVER, arguments);
+    }
+    ~Driver() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // The next line it prints, or nothing when it ended first.
+    QString NextLine(int waitMs = 120000) {
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(waitMs))
+                return {};
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    // Lets it work for `ms`, then kills it; returns every line it printed.
+    QStringList KillAfter(int ms) {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired())
+            process_.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
+        ::kill(pid_t(process_.processId()), SIGKILL);
+        process_.waitForFinished();
+        QStringList lines;
+        while (process_.canReadLine())
+            lines << QString::fromUtf8(process_.readLine()).trimmed();
+        return lines;
+    }
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+class KillsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aKilledAttemptLosesNoAnswer();
+
+private:
+    // Whether the resumed attempt holds the last state printed before the
+    // kill; a move announced after it may have changed the current answer.
+    static QString Mismatch(const State& before, bool movedAfter, const State& resumed);
+};
+
+QString KillsTest::Mismatch(const State& before, bool movedAfter, const State& resumed) {
+    if (resumed.Answers.size() != before.Answers.size())
+        return "a different number of answers";
+    if (resumed.SecondsLeft > before.SecondsLeft)
+        return "time came back";
+    for (qsizetype i = 0; i < before.Answers.size(); ++i) {
+        const bool mayDiffer = movedAfter && i == before.Current;
+        if (!mayDiffer && resumed.Answers[i] != before.Answers[i])
+            return QString("answer %1 differs").arg(i);
+        if (before.Answers[i].Done == "1" && resumed.Answers[i] != before.Answers[i])
+            return QString("taken answer %1 changed").arg(i);
+    }
+    if (!movedAfter && (resumed.Current != before.Current || resumed.Pending != before.Pending))
+        return "the current question or its pending answer differs";
+    return {};
+}
+
+void KillsTest::aKilledAttemptLosesNoAnswer() {
+    const quint64 seed = qEnvironmentVariableIsSet("KILL_SEED")
+                             ? qEnvironmentVariable("KILL_SEED").toULongLong()
+                             : QRandomGenerator::global()->generate64() >> 1;
+    const QByteArray run = "KILL_SEED=" + QByteArray::number(seed);
+    qInfo("%s", run.constData());
+    QTemporaryDir dataHome;
+    TestFolder folder;
+    const fs::path path = folder.Save(ClassTest(), "class.test");
+    QRandomGenerator random(seed);
+    const int rounds = qEnvironmentVariableIsSet("KILL_ROUNDS")
+                           ? qEnvironmentVariableIntValue("KILL_ROUNDS")
+                           : KILL_ROUNDS;
+
+    State last;
+    bool movedAfter = false, started = false;
+    int kills = 0, resumed = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        const bool finish = round == rounds;
+        Driver driver(path, dataHome.path(), seed + quint64(round), finish);
+        const QString opened = driver.NextLine();
+        QVERIFY2(opened.startsWith(started ? "resumed " : "fresh "),
+                 qPrintable(run + ": " + opened));
+        const State state = ParseState(opened.section(' ', 1));
+        if (started) {
+            ++resumed;
+            const QString mismatch = Mismatch(last, movedAfter, state);
+            QVERIFY2(mismatch.isEmpty(),
+                     qPrintable(run + ": after kill " + QString::number(kills) + ": " + mismatch));
+        }
+        last = state;
+        movedAfter = false;
+        started = true;
+        if (finish) {
+            QCOMPARE(driver.NextLine(), QString("finished"));
+            break;
+        }
+        for (const QString& line : driver.KillAfter(int(random.bounded(50, 500)))) {
+            if (line.startsWith("state ")) {
+                last = ParseState(line.section(' ', 1));
+                movedAfter = false;
+            } else if (line.startsWith("act ")) {
+                movedAfter = true;
+            }
+        }
+        ++kills;
+    }
+    qInfo("%d kills survived, %d attempts resumed", kills, resumed);
+
+    const CTest onDisk = FileTest(path);
+    QCOMPARE(onDisk.ProtocolCount(), std::uint16_t(1));
+    const PlpRec& entry = onDisk.Protocol()[0];
+    for (qsizetype i = 0; i < last.Answers.size(); ++i) {
+        QCOMPARE(QString::number(entry.Answers[i].Question), last.Answers[i].Question);
+        const QString given =
+            i == last.Current && last.Pending != "-" ? last.Pending : last.Answers[i].Data;
+        std::array<std::uint8_t, 256> expected{};
+        const QByteArray bytes = QByteArray::fromHex(given.toLatin1());
+        std::copy(bytes.begin(), bytes.end(), expected.begin());
+        QVERIFY2(entry.Answers[i].Data == expected,
+                 qPrintable(run + ": answer " + QString::number(i)));
+    }
+    // Nothing is left of the journal, nor of the saves of it that were killed.
+    QDirIterator files(dataHome.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY2(!files.hasNext(), qPrintable(files.next()));
+}
+
+QTEST_GUILESS_MAIN(KillsTest)
+#include "tst_kills.moc"
