@@ -55,17 +55,11 @@ public:
     bool Has(const char* name) const { return object_.contains(QLatin1String(name)); }
 
     QString Text(const char* name) const {
-        const QJsonValue value = object_.value(QLatin1String(name));
-        if (!value.isString())
-            Refuse(Path(name), "text expected");
-        return value.toString();
+        return Member(name, &QJsonValue::isString, "text expected").toString();
     }
 
     bool Flag(const char* name) const {
-        const QJsonValue value = object_.value(QLatin1String(name));
-        if (!value.isBool())
-            Refuse(Path(name), "true or false expected");
-        return value.toBool();
+        return Member(name, &QJsonValue::isBool, "true or false expected").toBool();
     }
 
     std::int64_t Integer(const char* name, std::int64_t low, std::int64_t high) const {
@@ -100,17 +94,22 @@ public:
     }
 
     QJsonArray Array(const char* name) const {
-        const QJsonValue value = object_.value(QLatin1String(name));
-        if (!value.isArray())
-            Refuse(Path(name), "a list expected");
-        return value.toArray();
+        return Member(name, &QJsonValue::isArray, "a list expected").toArray();
     }
 
+private:
     QString Path(const char* name) const {
         return path_.isEmpty() ? QLatin1String(name) : path_ + "." + QLatin1String(name);
     }
 
-private:
+    QJsonValue Member(const char* name, bool (QJsonValue::*is)() const,
+                      const char* expected) const {
+        const QJsonValue value = object_.value(QLatin1String(name));
+        if (!(value.*is)())
+            Refuse(Path(name), expected);
+        return value;
+    }
+
     QJsonObject object_;
     QString path_;
 };

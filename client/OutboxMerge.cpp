@@ -99,8 +99,6 @@ ProtocolUpdate MergeIntoFileProtocol(const fs::path& path, CTest& test,
     return UpdateFileProtocol(
         path, test,
         [&](CTest& now) {
-            if (!SameQuestionsAndOptions(now, test))
-                return ProtocolUpdate::TestChanged;
             std::map<std::string, std::size_t> present, given;
             for (const PlpRec& entry : now.Protocol())
                 ++present[EntryKey(entry)];

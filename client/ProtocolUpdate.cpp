@@ -18,6 +18,8 @@ ProtocolUpdate UpdateFileProtocol(const fs::path& path, CTest& test, const Proto
     if (ParseTest(ReadWholeFile(path), now) != ParseResult::Loaded)
         return ProtocolUpdate::TestChanged;
     FitAskCount(now);
+    if (!SameQuestionsAndOptions(now, test))
+        return ProtocolUpdate::TestChanged;
     const ProtocolUpdate result = change(now);
     if (result != ProtocolUpdate::Written)
         return result;
@@ -31,8 +33,6 @@ ProtocolUpdate AddFileProtocolEntry(const fs::path& path, CTest& test, const Plp
     return UpdateFileProtocol(
         path, test,
         [&](CTest& now) {
-            if (!SameQuestionsAndOptions(now, test))
-                return ProtocolUpdate::TestChanged;
             if (now.ProtocolCount() >= MaxProtocolEntries)
                 return ProtocolUpdate::ProtocolFull;
             now.AddProtocolEntry(entry);
@@ -44,9 +44,7 @@ ProtocolUpdate AddFileProtocolEntry(const fs::path& path, CTest& test, const Plp
 ProtocolUpdate ClearFileProtocol(const fs::path& path, CTest& test, const LockWaiting& waiting) {
     return UpdateFileProtocol(
         path, test,
-        [&](CTest& now) {
-            if (!SameQuestionsAndOptions(now, test))
-                return ProtocolUpdate::TestChanged;
+        [](CTest& now) {
             now.ClearProtocol();
             return ProtocolUpdate::Written;
         },

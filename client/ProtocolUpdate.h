@@ -27,14 +27,14 @@ enum class ProtocolUpdate {
 // `now` and says Written, or says why not.
 using ProtocolChange = std::function<ProtocolUpdate(CTest& now)>;
 
-// Locks the file, reads it and writes it back when `change` says Written;
-// `test` then becomes the file's test as written. Throws FileError (a
-// read-only folder or file, a full disk).
+// Locks the file and reads it; when it still holds the questions and options
+// of `test` (the test as opened), lets `change` decide and writes the file
+// back when it says Written. `test` then becomes the file's test as written,
+// with the protocol of the file. Throws FileError (a read-only folder or
+// file, a full disk).
 ProtocolUpdate UpdateFileProtocol(const std::filesystem::path& path, CTest& test,
                                   const ProtocolChange& change, const LockWaiting& waiting = {});
 
-// `test` is the test as the session opened it. On Written it becomes the
-// file's test as written, with the protocol of the file.
 ProtocolUpdate AddFileProtocolEntry(const std::filesystem::path& path, CTest& test,
                                     const PlpRec& entry, const LockWaiting& waiting = {});
 ProtocolUpdate ClearFileProtocol(const std::filesystem::path& path, CTest& test,
