@@ -4,7 +4,6 @@
 #include "Random.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -24,14 +23,6 @@ namespace {
 constexpr std::uint64_t ShortestPauseMs = 10;
 constexpr std::uint64_t LongestPauseMs = 40;
 constexpr auto ProgressLookInterval = 250ms;
-
-[[noreturn]] void ThrowSystemError(const fs::path& path, int error) {
-    throw FileError(path, std::strerror(error));
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Tells waiters that the lock changed hands, even when the new holder only
 // reads the file. The mark is a courtesy: a lock file that cannot take it
@@ -110,10 +101,7 @@ std::optional<SharedFileLock> SharedFileLock::TryAcquire(const fs::path& lockPat
                 return std::nullopt;
             ThrowSystemError(lockPath, error);
         }
-        struct stat locked {
-        }, named{};
-        if (::fstat(fd, &locked) == 0 && ::stat(lockPath.c_str(), &named) == 0 &&
-            SameFile(locked, named)) {
+        if (IsFileAt(fd, lockPath)) {
             WriteHolderMark(fd);
             return SharedFileLock(lockPath, fd);
         }

@@ -13,10 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void ThrowSystemError(const fs::path& path, int error) {
-    throw FileError(path, std::strerror(error));
-}
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -95,6 +91,17 @@ void RefuseUnwritable(const fs::path& target) {
 FileError::FileError(fs::path path, std::string reason)
     : std::runtime_error(path.string() + ": " + reason), path_(std::move(path)),
       reason_(std::move(reason)) {}
+
+void ThrowSystemError(const fs::path& path, int error) {
+    throw FileError(path, std::strerror(error));
+}
+
+bool IsFileAt(int fd, const fs::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
     // Only regular files: a FIFO would wait for a writer and a device such as

@@ -3,7 +3,6 @@
 #include "FileIO.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
@@ -16,10 +15,6 @@ namespace {
 
 constexpr std::string_view Infix = ".saving-";
 constexpr std::size_t UniquePartLength = 6; // what mkstemp puts in place of XXXXXX
-
-[[noreturn]] void ThrowSystemError(const fs::path& path, int error) {
-    throw FileError(path, std::strerror(error));
-}
 
 fs::path FolderOf(const fs::path& target) {
     return target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -34,21 +29,15 @@ bool IsUniquePart(std::string_view part) {
     return true;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Removes the file at `path` when no save holds it; a save that is creating
 // it at this moment sees it gone and makes another.
 void RemoveIfUnlocked(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return;
-    struct stat opened {
-    }, named{};
+    struct stat opened {};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        SameFile(opened, named))
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && IsFileAt(fd, path))
         ::unlink(path.c_str());
     ::close(fd);
 }

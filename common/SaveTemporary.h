@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // The file a save writes before it renames it over its target: it lies in the
 // target's folder as ".NAME.saving-XXXXXX" and is locked (flock) for as long

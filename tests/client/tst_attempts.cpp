@@ -107,6 +107,7 @@ private slots:
     void anInterruptedAttemptThatCannotGoOn_data();
     void anInterruptedAttemptThatCannotGoOn();
     void theProtocolWindowMergesTheOutbox();
+    void clearingWaitsForAHungClientWithTheCountdownRunning();
 
 private:
     std::unique_ptr<TestFolder> folder_;
@@ -365,6 +366,32 @@ void AttemptsTest::theProtocolWindowMergesTheOutbox() {
                            "Не подходят к этому тесту: 0\nНе удалось прочитать: 0"));
     QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(1));
     QCOMPARE(w.form1.Test.ProtocolCount(), std::uint16_t(1));
+}
+
+// The clearing gives up with a word, and while it waits the windows live: the
+// countdown of the session under way goes on.
+void AttemptsTest::clearingWaitsForAHungClientWithTheCountdownRunning() {
+    CTest sample = TimedSample();
+    sample.AddProtocolEntry(MakeEntry(sample, "earlier"));
+    const fs::path path = folder_->Save(sample, "class.test");
+    ClientWindows w;
+    TForm1& f = w.form1;
+    f.LockGiveUpAfter = 1500ms;
+    w.Open(path);
+    f.N7Click();
+    const std::optional<SharedFileLock> hungClient = SharedFileLock::Acquire(path, {});
+
+    QString said;
+    {
+        DialogScript script;
+        script.PressInBox(QMessageBox::Ok, &said);
+        w.form3.N2Click();
+    }
+
+    QCOMPARE(said, QString("Файл теста слишком долго занят другой программой: протокол не очищен"));
+    QVERIFY(f.SecondsLeft < 100);
+    QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(1));
+    QVERIFY(w.form3.isVisible());
 }
 
 int main(int argc, char** argv) {
