@@ -1,7 +1,9 @@
 // The main window's session: opening a test, moving between its questions,
 // the countdown and the finish.
 
+#include "Application.h"
 #include "AttemptDelivery.h"
+#include "FileIO.h"
 #include "GradeSession.h"
 #include "MessageBox.h"
 #include "Password.h"
@@ -217,9 +219,15 @@ bool TForm1::FinishSession() {
     journalOn_ = false;
     GradeSession(Test, Session, *resultWindow_);
     attempt_.Entry = Session;
-    const DeliveryResult delivered = [this] {
+    DeliveryResult delivered;
+    try {
         const BusyCursor busy;
-        return DeliverAttempt(TestPath, Test, attempt_, WaitingWithUi(LockGiveUpAfter));
-    }();
+        delivered = DeliverAttempt(TestPath, Test, attempt_, WaitingWithUi(LockGiveUpAfter));
+    } catch (const FileError& error) {
+        // Neither the test file nor the outbox took the entry (a test that
+        // keeps no protocol has no outbox); the journal still holds it.
+        ShowError(ErrorText(error), this);
+        return false;
+    }
     return ReportDelivery(delivered);
 }

@@ -18,6 +18,7 @@
 #include "Unit3_2.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <QCheckBox>
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
     Random random(std::stoull(argv[2]));
 
     TForm1 form1(Random(random.Between(0, 1u << 30)));
-    PasswordDlg = new TPasswordDlg;
+    const auto passwordPrompt = std::make_unique<TPasswordDlg>();
+    PasswordDlg = passwordPrompt.get();
     TForm2 form2;
     TForm3 form3(form1, form2);
     form1.SetCompanions(form2, form3);

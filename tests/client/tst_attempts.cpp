@@ -51,13 +51,14 @@ CTest TimedSample() {
     return sample;
 }
 
-// Clicks the button as a user does, so that its handler runs under the
-// Application, and answers the message box it shows; returns the box's text.
-QString ClickAndAnswer(QAbstractButton& button, int answer = QMessageBox::Ok) {
+// Presses the button from the keyboard, as a user may, so that its handler
+// runs under the Application, and answers the message box it shows; returns
+// the box's text.
+QString PressAndAnswer(QAbstractButton& button) {
     QString said;
     DialogScript script;
-    script.PressInBox(answer, &said);
-    QTest::mouseClick(&button, Qt::LeftButton);
+    script.PressInBox(QMessageBox::Ok, &said);
+    QTest::keyClick(&button, Qt::Key_Space);
     return said;
 }
 
@@ -102,7 +103,8 @@ private slots:
     void init();
     void finishTheFileCannotTake_data();
     void finishTheFileCannotTake();
-    void aFileErrorOfATestWithoutProtocolIsShownAndRetried();
+    void aFileErrorWithNowhereToKeepTheEntry_data();
+    void aFileErrorWithNowhereToKeepTheEntry();
     void anInterruptedAttemptGoesOn();
     void anInterruptedAttemptThatCannotGoOn_data();
     void anInterruptedAttemptThatCannotGoOn();
@@ -177,7 +179,7 @@ void AttemptsTest::finishTheFileCannotTake() {
     QString said;
     {
         PermissionBitsBind bind;
-        said = ClickAndAnswer(*f.B3);
+        said = PressAndAnswer(*f.B3);
     }
 
     QVERIFY2(said.startsWith(message), qPrintable(said));
@@ -197,7 +199,7 @@ void AttemptsTest::finishTheFileCannotTake() {
     QVERIFY(said.endsWith("Нажмите «Готово», чтобы попробовать записать результат ещё раз."));
 
     undo();
-    QCOMPARE(ClickAndAnswer(*f.B3), QString());
+    QCOMPARE(PressAndAnswer(*f.B3), QString());
     QVERIFY(!f.P1->isVisible());
     QVERIFY(OutboxFiles().empty());
     const CTest onDisk = FileTest(path);
@@ -205,35 +207,52 @@ void AttemptsTest::finishTheFileCannotTake() {
     QCOMPARE(onDisk.Protocol()[0].Answers[0].Data[0], std::uint8_t(2));
 }
 
-// Its file keeps no entry, so there is nothing to keep: the file error is
-// the finish's own, shown in the programs' error box.
-void AttemptsTest::aFileErrorOfATestWithoutProtocolIsShownAndRetried() {
+void AttemptsTest::aFileErrorWithNowhereToKeepTheEntry_data() {
+    QTest::addColumn<bool>("keepsProtocol");
+    QTest::addColumn<bool>("journalStays");
+    // Its file keeps no entry, so there is nothing to keep.
+    QTest::newRow("test without protocol") << false << false;
+    QTest::newRow("outbox read-only") << true << true;
+}
+
+// The file error is shown in the programs' error box; the panel stays without
+// answer controls, the countdown stopped, and "Готово" tries again.
+void AttemptsTest::aFileErrorWithNowhereToKeepTheEntry() {
+    QFETCH(bool, keepsProtocol);
+    QFETCH(bool, journalStays);
     CTest sample = TimedSample();
-    sample.Options.KeepProtocol = false;
+    sample.Options.KeepProtocol = keepsProtocol;
     const fs::path path = folder_->Save(sample, "class.test");
     ClientWindows w;
     TForm1& f = w.form1;
     w.Open(path);
     QTest::mouseClick(f.RadioButtons[1], Qt::LeftButton);
     SetMode(path, 0444);
+    fs::create_directories(OutboxFolder());
+    SetMode(OutboxFolder(), keepsProtocol ? 0555 : 0755);
 
     QString said;
     {
         PermissionBitsBind bind;
-        said = ClickAndAnswer(*f.B3);
+        said = PressAndAnswer(*f.B3);
     }
 
-    QVERIFY2(said.startsWith("Ошибка файла\n" + ToQString(path) + "\n"), qPrintable(said));
+    const QString failed = ToQString(keepsProtocol ? OutboxFolder() : path);
+    QVERIFY2(said.startsWith("Ошибка файла\n" + failed), qPrintable(said));
     QVERIFY(f.P1->isVisible());
     QVERIFY(f.RadioButtons.empty());
     QVERIFY(!f.T1->isActive());
     QVERIFY(w.form2.isVisible());
     QVERIFY(OutboxFiles().empty());
+    QCOMPARE(ReadJournal(path).has_value(), journalStays);
 
     SetMode(path, 0644);
-    QCOMPARE(ClickAndAnswer(*f.B3), QString());
+    SetMode(OutboxFolder(), 0755);
+    QCOMPARE(PressAndAnswer(*f.B3), QString());
     QVERIFY(!f.P1->isVisible());
     QCOMPARE(w.form2.M->toPlainText(), QString("points 5"));
+    QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(keepsProtocol ? 1 : 0));
+    QVERIFY(!ReadJournal(path));
 }
 
 void AttemptsTest::anInterruptedAttemptGoesOn() {
@@ -262,7 +281,7 @@ void AttemptsTest::anInterruptedAttemptGoesOn() {
 
     QTest::mouseClick(f.B1, Qt::LeftButton);
     TypeInto(*f.AnswerEdit, "Москва");
-    QCOMPARE(ClickAndAnswer(*f.B3), QString());
+    QCOMPARE(PressAndAnswer(*f.B3), QString());
 
     QVERIFY(!f.P1->isVisible());
     QCOMPARE(w.form2.M->toPlainText(), QString("points 12"));
