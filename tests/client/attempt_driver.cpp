@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     TForm1 form1(Random(random.Between(0, 1u << 30)));
     const auto passwordPrompt = std::make_unique<TPasswordDlg>();
     PasswordDlg = passwordPrompt.get();
-    TForm2 form2;
+    TForm2 form2(&form1);
     TForm3 form3(form1, form2);
     form1.SetCompanions(form2, form3);
     form1.show();
