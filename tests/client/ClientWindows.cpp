@@ -4,24 +4,12 @@
 #include "Password.h"
 
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-// The journals and outboxes of the tests' attempts go to a folder of this
-// run, never to the user's own.
-void UseTemporaryDataFolder() {
-    static const QTemporaryDir dataHome;
-    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-}
-
-} // namespace
-
-ClientWindows::ClientWindows(std::uint64_t seed)
+ClientWindows::ClientWindows(std::uint64_t seed, const QString& dataHome)
     : form1(Random(seed)), form2(&form1), form3(form1, form2) {
-    UseTemporaryDataFolder();
+    qputenv("XDG_DATA_HOME", (dataHome.isEmpty() ? ownDataHome.path() : dataHome).toLocal8Bit());
     if (!PasswordDlg)
         PasswordDlg = new TPasswordDlg;
     form1.SetCompanions(form2, form3);

@@ -76,8 +76,8 @@ QStringList OpenAnswering(ClientWindows& w, const fs::path& path, int first) {
 
 // Begins a timed attempt: the first question answered, options of the
 // second one clicked, three seconds gone; then the program dies.
-void InterruptedAttempt(const fs::path& path) {
-    ClientWindows w;
+void InterruptedAttempt(const fs::path& path, const QString& dataHome) {
+    ClientWindows w(1, dataHome);
     TForm1& f = w.form1;
     w.Open(path);
     QTest::mouseClick(f.RadioButtons[1], Qt::LeftButton);
@@ -112,14 +112,17 @@ private slots:
     void clearingWaitsForAHungClientWithTheCountdownRunning();
 
 private:
+    QString DataHome() const { return dataHome_->path(); }
+
     std::unique_ptr<TestFolder> folder_;
+    std::unique_ptr<QTemporaryDir> dataHome_;
 };
 
+// Every ClientWindows of a test works on one computer: one data folder.
 void AttemptsTest::init() {
     folder_ = std::make_unique<TestFolder>();
-    ClientWindows w; // sets the data folder aside
-    fs::remove_all(OutboxFolder());
-    fs::remove_all(JournalFolder());
+    dataHome_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", DataHome().toLocal8Bit());
 }
 
 void AttemptsTest::finishTheFileCannotTake_data() {
@@ -168,7 +171,7 @@ void AttemptsTest::finishTheFileCannotTake() {
     QFETCH(QString, message);
     QFETCH(bool, tryAgain);
     const fs::path path = folder_->Save(TimedSample(), "class.test");
-    ClientWindows w;
+    ClientWindows w(1, DataHome());
     TForm1& f = w.form1;
     f.LockGiveUpAfter = 300ms;
     w.Open(path);
@@ -223,7 +226,7 @@ void AttemptsTest::aFileErrorWithNowhereToKeepTheEntry() {
     CTest sample = TimedSample();
     sample.Options.KeepProtocol = keepsProtocol;
     const fs::path path = folder_->Save(sample, "class.test");
-    ClientWindows w;
+    ClientWindows w(1, DataHome());
     TForm1& f = w.form1;
     w.Open(path);
     QTest::mouseClick(f.RadioButtons[1], Qt::LeftButton);
@@ -257,10 +260,10 @@ void AttemptsTest::aFileErrorWithNowhereToKeepTheEntry() {
 
 void AttemptsTest::anInterruptedAttemptGoesOn() {
     const fs::path path = folder_->Save(TimedSample(), "class.test");
-    InterruptedAttempt(path);
+    InterruptedAttempt(path, DataHome());
     QVERIFY(ReadJournal(path));
 
-    ClientWindows w;
+    ClientWindows w(1, DataHome());
     TForm1& f = w.form1;
     const QStringList said = OpenAnswering(w, path, QMessageBox::Yes);
 
@@ -322,11 +325,11 @@ void AttemptsTest::anInterruptedAttemptThatCannotGoOn() {
     QFETCH(int, answer);
     QFETCH(QString, message);
     const fs::path path = folder_->Save(TimedSample(), "class.test");
-    InterruptedAttempt(path);
+    InterruptedAttempt(path, DataHome());
     const std::string interrupted = ReadJournal(path)->Id;
     meanwhile(path);
 
-    ClientWindows w;
+    ClientWindows w(1, DataHome());
     TForm1& f = w.form1;
     const QStringList said = OpenAnswering(w, path, answer);
 
@@ -356,7 +359,7 @@ void AttemptsTest::theProtocolWindowMergesTheOutbox() {
     const fs::path lateFile = KeepInOutbox(late), misfitFile = KeepInOutbox(misfit);
     const fs::path unreadable = OutboxFolder() / "damaged.attempt";
     WriteFileAtomically(unreadable, {'{'});
-    ClientWindows w;
+    ClientWindows w(1, DataHome());
     w.Open(path, false);
     {
         DialogScript script;
@@ -393,7 +396,7 @@ void AttemptsTest::clearingWaitsForAHungClientWithTheCountdownRunning() {
     CTest sample = TimedSample();
     sample.AddProtocolEntry(MakeEntry(sample, "earlier"));
     const fs::path path = folder_->Save(sample, "class.test");
-    ClientWindows w;
+    ClientWindows w(1, DataHome());
     TForm1& f = w.form1;
     f.LockGiveUpAfter = 1500ms;
     w.Open(path);
