@@ -40,9 +40,9 @@ private slots:
         SaveTest(old, path);
         int sawNew = 0;
         for (int round = 0; round < 40; ++round) {
-            const int microseconds = QRandomGenerator::global()->bounded(1000, 400000);
+            const int permille = QRandomGenerator::global()->bounded(1, 1000);
             QCOMPARE(
-                Run(SAVE_REPEATEDLY, {QString::fromStdString(path), QString::number(microseconds)}),
+                Run(SAVE_REPEATEDLY, {QString::fromStdString(path), QString::number(permille)}),
                 -1);
             const std::string text = FirstQuestionText(path);
             QVERIFY2(text == "old" || text == "new", text.c_str());
