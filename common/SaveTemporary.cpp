@@ -53,18 +53,25 @@ void SyncFolder(const fs::path& folder) {
         ThrowSystemError(folder, error);
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "." + name + infix.
+std::string TemporaryPrefix(const std::string& targetName) {
+    std::string prefix = ".";
+    prefix += targetName;
+    prefix += Infix;
+    return prefix;
+}
+
 } // namespace
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
-    const std::string prefix = "." + targetName + std::string(Infix);
+    const std::string prefix = TemporaryPrefix(targetName);
     return name.size() == prefix.size() + UniquePartLength && name.starts_with(prefix) &&
            IsUniquePart(std::string_view(name).substr(prefix.size()));
 }
 
 SaveTemporary::SaveTemporary(const fs::path& target) : target_(target) {
     const std::string pattern =
-        (FolderOf(target) / ("." + target.filename().string() + std::string(Infix) + "XXXXXX"))
-            .string();
+        (FolderOf(target) / (TemporaryPrefix(target.filename().string()) + "XXXXXX")).string();
     // A tidying save may take a file between its creation and its locking.
     for (;;) {
         std::string name = pattern;
