@@ -1,8 +1,12 @@
 #include "Password.h"
 
+#include "FitText.h"
 #include "NamedWidgets.h"
+#include "PasswordStars.h"
 #include "WaitWhile.h"
 #include "Win1251.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -21,14 +25,13 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     setModal(false);
     setFixedSize(278, 78);
     move(245, 128);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     Label1 = Place(new QLabel(QStringLiteral("Введите пароль"), this), "Label1", 8, 9, 81, 13);
     Label1->adjustSize();
 
     E = Place(new QLineEdit(this), "E", 8, 27, 263, 21);
     E->setEchoMode(QLineEdit::Password);
+    ShowPasswordAsStars(*E);
 
     OKBtn = Place(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 110, 49, 75, 25);
     OKBtn->setDefault(true);
@@ -38,10 +41,30 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     CancelBtn->setAutoDefault(false);
 
     CB = Place(new QCheckBox(QStringLiteral("Не скрывать"), this), "CB", 10, 50, 97, 17);
+    FitToText();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     connect(OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
-    connect(CB, &QCheckBox::clicked, this, &TPasswordDlg::CBClick);
+    // Toggled, not clicked: the keyboard and screen readers work the box too.
+    connect(CB, &QCheckBox::toggled, this, &TPasswordDlg::CBClick);
+}
+
+// Larger fonts than the designed ones push the controls right and down.
+void TPasswordDlg::FitToText() {
+    FitToCaption(*E);
+    FitToCaption(*CB);
+    KeepBelow(*E, *Label1, 0);
+    KeepBelow(*OKBtn, *E, 1);
+    KeepBelow(*CancelBtn, *E, 1);
+    KeepBelow(*CB, *E, 2);
+    KeepRightOf(*OKBtn, *CB, 3);
+    KeepRightOf(*CancelBtn, *OKBtn, 5);
+    const QRect used = childrenRect();
+    setFixedSize(std::max(width(), used.right() + 1 + 13),
+                 std::max(height(), used.bottom() + 1 + 4));
+    E->resize(width() - 15, E->height());
 }
 
 bool TPasswordDlg::WaitForAnswer() {

@@ -42,6 +42,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void FitToText();
     void FormShow();
     void FormClose();
     void FormDeactivate();

@@ -3,9 +3,15 @@
 #include "FileIO.h"
 #include "MessageBox.h"
 
+#include <QLibraryInfo>
+
 Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv) {
     setApplicationName(title);
     setApplicationDisplayName(title);
+    // Without the translations (package qt6-translations-l10n) Qt's texts stay English.
+    if (qtTexts_.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTexts_);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

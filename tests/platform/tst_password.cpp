@@ -1,6 +1,8 @@
+#include "CaptionCheck.h"
 #include "Password.h"
 #include "QtLoadTestUi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,12 +74,46 @@ private slots:
         QVERIFY(!dialog->WaitForAnswer());
     }
 
+    void showTypedCharacters_data() {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("clicked") << true;
+        QTest::newRow("toggled by the keyboard or a screen reader") << false;
+    }
+
     void showTypedCharacters() {
-        QCOMPARE(dialog->E->echoMode(), QLineEdit::Password);
-        dialog->CB->click();
-        QCOMPARE(dialog->E->echoMode(), QLineEdit::Normal);
-        dialog->CB->click();
-        QCOMPARE(dialog->E->echoMode(), QLineEdit::Password);
+        QFETCH(bool, byClick);
+        const auto tick = [&](bool on) {
+            if (byClick)
+                dialog->CB->click();
+            else
+                dialog->CB->setChecked(on);
+        };
+        dialog->E->setText(QStringLiteral("ab1"));
+        QCOMPARE(dialog->E->displayText(), QStringLiteral("***"));
+        tick(true);
+        QCOMPARE(dialog->E->displayText(), QStringLiteral("ab1"));
+        tick(false);
+        QCOMPARE(dialog->E->displayText(), QStringLiteral("***"));
+    }
+
+    void everyCaptionShowsWhole_data() {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("desktop font") << 0;
+        QTest::newRow("12 points") << 12;
+    }
+
+    void everyCaptionShowsWhole() {
+        QFETCH(int, pointSize);
+        const QFont desktop = QApplication::font();
+        if (pointSize > 0) {
+            QFont large = desktop;
+            large.setPointSize(pointSize);
+            QApplication::setFont(large);
+        }
+        TPasswordDlg prompt;
+        QApplication::setFont(desktop);
+        const QStringList cut = CutCaptions(prompt);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
 
     void loadTestAsksThroughThePrompt() {

@@ -6,6 +6,8 @@
 #include "ImageConvert.h"
 #include "Win1251.h"
 
+#include <QAbstractButton>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -139,6 +141,20 @@ private slots:
             top = row.bottom() + 1;
         }
         QCOMPARE(end, top);
+    }
+
+    void qtsOwnDialogsSpeakRussian() {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList captions;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            captions << label->text();
+        QVERIFY2(captions.contains(QStringLiteral("Перейти к:")), qPrintable(captions.join('|')));
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QStringLiteral("Да"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), QStringLiteral("Нет"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
     }
 
     void anEscapedErrorIsShownAndTheProgramGoesOn() {

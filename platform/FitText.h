@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+// The windows keep their designed places and sizes as far as the desktop's
+// fonts allow; where a caption would be cut, its control grows and the
+// controls beside it make room.
+
+// Grows a control to the size its caption needs; never shrinks it.
+void FitToCaption(QWidget& control);
+
+// Moves `widget` right, if need be, so that it begins `gap` pixels or more
+// to the right of `left`.
+void KeepRightOf(QWidget& widget, const QWidget& left, int gap);
+
+// Moves `widget` down, if need be, so that it begins `gap` pixels or more
+// below `above`.
+void KeepBelow(QWidget& widget, const QWidget& above, int gap);
