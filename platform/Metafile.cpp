@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtEndian>
 
 namespace {
 
@@ -80,23 +81,42 @@ QByteArray WindowsMetafileToSvg(const QByteArray& bytes) {
     return result;
 }
 
-QImage DrawSvgOnWhite(const QByteArray& svg) {
+// The header's bounds include their right and bottom edges: a picture from 0
+// to 79 is 80 pixels wide. The converter sizes its drawing one pixel short.
+QSize EnhancedMetafileSize(const QByteArray& bytes) {
+    const auto bound = [&](int i) {
+        return qFromLittleEndian<qint32>(bytes.constData() + 8 + 4 * i);
+    };
+    const qint64 width = qint64(bound(2)) - bound(0) + 1;
+    const qint64 height = qint64(bound(3)) - bound(1) + 1;
+    if (width < 1 || height < 1 || width > LargestSide || height > LargestSide)
+        return {};
+    return QSize(int(width), int(height));
+}
+
+// Drawn at the drawing's own scale; `size`, when given, is the picture's size.
+QImage DrawSvgOnWhite(const QByteArray& svg, QSize size = {}) {
     QSvgRenderer renderer(svg);
-    const QSize size = renderer.defaultSize();
-    if (!renderer.isValid() || size.isEmpty() || size.width() > LargestSide ||
+    const QSize drawing = renderer.defaultSize();
+    if (size.isEmpty())
+        size = drawing;
+    if (!renderer.isValid() || drawing.isEmpty() || size.isEmpty() || size.width() > LargestSide ||
         size.height() > LargestSide)
         return {};
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    renderer.render(&painter, QRectF(QPointF(0, 0), drawing));
     return image;
 }
 
 } // namespace
 
 QImage DrawMetafileOnWhite(const QByteArray& bytes) {
-    const QByteArray svg =
-        IsEnhancedMetafile(bytes) ? EnhancedMetafileToSvg(bytes) : WindowsMetafileToSvg(bytes);
+    if (IsEnhancedMetafile(bytes)) {
+        const QByteArray svg = EnhancedMetafileToSvg(bytes);
+        return svg.isEmpty() ? QImage() : DrawSvgOnWhite(svg, EnhancedMetafileSize(bytes));
+    }
+    const QByteArray svg = WindowsMetafileToSvg(bytes);
     return svg.isEmpty() ? QImage() : DrawSvgOnWhite(svg);
 }

@@ -26,18 +26,24 @@ inline void Put32s(QByteArray& out, std::initializer_list<std::int64_t> values) 
         Put32(out, value);
 }
 
-// An enhanced metafile of bounds 0,0-40,30 holding a rectangle from 5,5 to
-// 35,25 filled with `colour` (red in the low byte).
-inline QByteArray Enhanced(std::uint32_t colour) {
+// An enhanced metafile of bounds 0,0-right,bottom (both edges included, so
+// right + 1 pixels wide) holding a rectangle `inset` pixels in from its left
+// and top and from right + 1 and bottom + 1, filled with `colour` (red in the
+// low byte).
+inline QByteArray Enhanced(std::uint32_t colour, int right = 40, int bottom = 30, int inset = 5) {
     QByteArray records;
-    Put32s(records, {39, 24, 1, 0, colour, 0}); // solid brush 1
-    Put32s(records, {37, 12, 1});               // select it
-    Put32s(records, {43, 24, 5, 5, 35, 25});    // rectangle
-    Put32s(records, {14, 20, 0, 16, 20});       // end of file
+    Put32s(records, {39, 24, 1, 0, colour, 0});    // solid brush 1
+    Put32s(records, {37, 12, 1});                  // select it
+    Put32s(records, {38, 28, 2, 0, 1, 0, colour}); // pen 2: the outline in the same colour
+    Put32s(records, {37, 12, 2});                  // select it
+    Put32s(records, {43, 24, inset, inset, right + 1 - inset, bottom + 1 - inset}); // rectangle
+    Put32s(records, {14, 20, 0, 16, 20});                                           // end of file
     QByteArray file;
-    Put32s(file,
-           {1, 88, 0, 0, 40, 30, 0, 0, 1058, 793, 0x464D4520, 0x10000, 88 + records.size(), 5});
-    Put16(file, 2); // handles
+    const std::int64_t frameRight = std::int64_t(right) * 2540 / 96; // in 0.01 mm at 96 dpi
+    const std::int64_t frameBottom = std::int64_t(bottom) * 2540 / 96;
+    Put32s(file, {1, 88, 0, 0, right, bottom, 0, 0, frameRight, frameBottom, 0x464D4520, 0x10000,
+                  88 + records.size(), 7});
+    Put16(file, 3); // handles
     Put16(file, 0);
     Put32s(file, {0, 0, 0, 1024, 768, 320, 240});
     return file + records;

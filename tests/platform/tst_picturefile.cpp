@@ -135,6 +135,16 @@ private slots:
         QCOMPARE(picture.Pixel(3, 15), White); // left of the rectangle: drawn at its own scale
     }
 
+    // The header's bounds name the last column and row, not the width and height.
+    void enhancedMetafilesKeepTheirLastColumnAndRow() {
+        const Bitmap picture = Load(Write("exact.emf", MetafileSamples::Enhanced(Red, 79, 39, 0)));
+        QCOMPARE(picture.Width(), 80u);
+        QCOMPARE(picture.Height(), 40u);
+        QCOMPARE(picture.Pixel(0, 0), Red);
+        QCOMPARE(picture.Pixel(79, 39), Red);
+        QCOMPARE(picture.Pixel(40, 20), Red);
+    }
+
     void undecodableFilesAreReported_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("bmp") << "bad.bmp";
