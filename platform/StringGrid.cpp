@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include "VirtualKey.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -28,59 +30,6 @@ private:
 };
 
 } // namespace
-
-int VirtualKeyCode(int qtKey) {
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-        return qtKey; // the same codes as ASCII
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
-}
 
 StringGrid::StringGrid(int columns, QWidget* parent) : QTableWidget(1, columns - 1, parent) {
     auto* fixedColumn = new FixedColumnHeader(this);
@@ -264,7 +213,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
-    emit KeyDown(VirtualKeyCode(event->key()));
+    emit KeyDown(VirtualKeyCode(event->key(), event->modifiers()));
     const std::optional<CursorAction> action = CursorActionOf(event->key());
     if (!action) {
         event->ignore(); // the grid is read-only: no typing, no search

@@ -80,7 +80,3 @@ private:
 
     QMenu* popupMenu_ = nullptr;
 };
-
-// The Windows virtual-key code of a key (13 Enter, 46 Delete, 65 A...); 0 for
-// keys it has none for.
-int VirtualKeyCode(int qtKey);

@@ -1,6 +1,8 @@
 #include "StringGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,22 +121,52 @@ private slots:
 
     void keysAreReportedAsVirtualKeyCodes_data() {
         QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<int>("code");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << 13;
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 13;
-        QTest::newRow("Delete") << int(Qt::Key_Delete) << 46;
-        QTest::newRow("A") << int(Qt::Key_A) << 65;
-        QTest::newRow("F2") << int(Qt::Key_F2) << 113;
-        QTest::newRow("Down") << int(Qt::Key_Down) << 40;
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << none << 13;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << 13;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << none << 46;
+        QTest::newRow("A") << int(Qt::Key_A) << none << 65;
+        QTest::newRow("7") << int(Qt::Key_7) << none << 55;
+        QTest::newRow("F2") << int(Qt::Key_F2) << none << 113;
+        QTest::newRow("Down") << int(Qt::Key_Down) << none << 40;
+        QTest::newRow("keypad 0") << int(Qt::Key_0) << keypad << 0x60;
+        QTest::newRow("keypad 5") << int(Qt::Key_5) << keypad << 0x65;
+        QTest::newRow("keypad 9") << int(Qt::Key_9) << keypad << 0x69;
+        QTest::newRow("keypad *") << int(Qt::Key_Asterisk) << keypad << 0x6A;
+        QTest::newRow("keypad ,") << int(Qt::Key_Comma) << keypad << 0x6E;
+        QTest::newRow("keypad Home") << int(Qt::Key_Home) << keypad << 36;
+        QTest::newRow("Й: Q's key") << 0x0419 << none << int('Q');
+        QTest::newRow("Ф: A's key") << 0x0424 << none << int('A');
+        QTest::newRow("Я: Z's key") << 0x042F << none << int('Z');
+        QTest::newRow("Ж: the ; key") << 0x0416 << none << 0xBA;
+        QTest::newRow("Х: the [ key") << 0x0425 << none << 0xDB;
+        QTest::newRow("Ъ: the ] key") << 0x042A << none << 0xDD;
+        QTest::newRow("Э: the ' key") << 0x042D << none << 0xDE;
+        QTest::newRow("Б: the , key") << 0x0411 << none << 0xBC;
+        QTest::newRow("Ю: the . key") << 0x042E << none << 0xBE;
+        QTest::newRow("Ё: the ` key") << 0x0401 << none << 0xC0;
+        QTest::newRow(";") << int(Qt::Key_Semicolon) << none << 0xBA;
+        QTest::newRow("=") << int(Qt::Key_Equal) << none << 0xBB;
+        QTest::newRow("-") << int(Qt::Key_Minus) << none << 0xBD;
+        QTest::newRow("/") << int(Qt::Key_Slash) << none << 0xBF;
+        QTest::newRow("\\") << int(Qt::Key_Backslash) << none << 0xDC;
+        QTest::newRow("! (Shift+1)") << int(Qt::Key_Exclam) << none << int('1');
+        QTest::newRow("? (Shift+/)") << int(Qt::Key_Question) << none << 0xBF;
+        QTest::newRow("№ (Shift+3)") << 0x2116 << none << int('3');
     }
 
     void keysAreReportedAsVirtualKeyCodes() {
         QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, code);
         StringGrid grid(4);
         Fill(grid, 2);
         QSignalSpy keys(&grid, &StringGrid::KeyDown);
-        QTest::keyClick(&grid, Qt::Key(key));
+        QKeyEvent press(QEvent::KeyPress, key, modifiers); // QTest types ASCII keys only
+        QApplication::sendEvent(&grid, &press);
         QCOMPARE(keys.size(), 1);
         QCOMPARE(keys.first().first().toInt(), code);
     }
