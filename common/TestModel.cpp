@@ -10,7 +10,8 @@ bool SamePicture(const PictureRef& a, const PictureRef& b) {
     return a && b && *a == *b;
 }
 
-// Where the question at `index` stands after the one at `from` moved to `to`.
+} // namespace
+
 std::uint16_t MovedIndex(std::uint16_t index, std::uint16_t from, std::uint16_t to) {
     if (index == from)
         return to;
@@ -20,8 +21,6 @@ std::uint16_t MovedIndex(std::uint16_t index, std::uint16_t from, std::uint16_t 
         return std::uint16_t(index + 1);
     return index;
 }
-
-} // namespace
 
 bool TestRec::operator==(const TestRec& other) const {
     return Text == other.Text && PictureCount == other.PictureCount &&

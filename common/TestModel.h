@@ -129,3 +129,6 @@ private:
     std::vector<TestRec> questions_;
     std::vector<PlpRec> protocol_;
 };
+
+// Where the question at `index` stands after MoveQuestion(from, to) moved one.
+std::uint16_t MovedIndex(std::uint16_t index, std::uint16_t from, std::uint16_t to);

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "Application.h"
+#include "MessageBox.h"
 #include "NamedWidgets.h"
 #include "Password.h"
 #include "QtLoadTestUi.h"
@@ -37,6 +39,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     CreateMenu();
     CreateFileDialogs();
     Banks = new QuestionBankMenu(*this);
+    CommandLine = QCoreApplication::arguments().mid(1);
 }
 
 void TForm1::CreateMenu() {
@@ -99,6 +102,7 @@ TForm2* TForm1::CreateDocument(const QString& name, bool fromFile) {
         return nullptr;
     }
     window->Test = std::move(loaded);
+    window->FileName = name;
     window->FillQuestionGrid();
     return window;
 }
@@ -132,12 +136,19 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    OpenCommandLine(QCoreApplication::arguments().mid(1));
+    OpenCommandLine(CommandLine);
 }
 
 // Closing the main window ends the program: the other windows close with it,
-// which also ends any wait on a dialog.
+// which also ends any wait on a dialog. A changed test is offered for saving
+// first, and the author may stay.
 void TForm1::closeEvent(QCloseEvent* event) {
+    for (TForm2* document : Documents()) {
+        if (!document->close()) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     for (QWidget* window : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (window->isWindow())
@@ -158,15 +169,41 @@ TForm2* TForm1::NewDocument() {
 }
 
 void TForm1::N3Click() {
-    TForm2* document = ActiveDocument();
-    if (!document)
-        return;
-    Save->selectFile(lastSavedName_);
+    if (TForm2* document = ActiveDocument())
+        SaveDocument(*document, lastSavedName_);
+}
+
+bool TForm1::SaveDocument(TForm2& document, const QString& proposed) {
+    Save->selectFile(proposed);
     if (!Save->exec() || Save->selectedFiles().isEmpty())
-        return;
+        return false;
     lastSavedName_ = Save->selectedFiles().first();
-    SaveTest(document->Test, LocalPath(lastSavedName_));
-    document->setWindowTitle(lastSavedName_);
+    SaveTest(document.Test, LocalPath(lastSavedName_));
+    document.setWindowTitle(lastSavedName_);
+    document.FileName = lastSavedName_;
+    document.Modified = false;
+    return true;
+}
+
+// Saving offers the test's own file, not the one saved last: closing must
+// not put this test over another one.
+bool TForm1::MayClose(TForm2& document) {
+    const QString question =
+        QStringLiteral("Сохранить изменения в тесте «%1»?").arg(document.windowTitle());
+    switch (AskYesNoCancel(question, this)) {
+    case YesNoCancel::Yes:
+        try {
+            return SaveDocument(document, document.FileName);
+        } catch (const std::exception& error) {
+            ShowError(ErrorText(error), this);
+            return false;
+        }
+    case YesNoCancel::No:
+        return true;
+    case YesNoCancel::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TForm1::N4Click() {

@@ -29,6 +29,13 @@ public:
     // Opens, in order, every parameter that is not a switch (a switch begins with "-").
     void OpenCommandLine(const QStringList& parameters);
 
+    // Asks whether to save the changed test of `document` before its window
+    // closes, and saves it if so: true when the window may close.
+    bool MayClose(TForm2& document);
+
+    // The program's parameters, opened when the window is first shown.
+    QStringList CommandLine;
+
     QMdiArea* MdiArea;
     QMenu* N1;
     QAction* N2;
@@ -63,6 +70,9 @@ private:
     void CreateFileDialogs();
     void FormShow();
     void ListWindows();
+    // Asks for the file, starting from `proposed`, and saves the test of
+    // `document` there: false when the author cancelled. A file error is thrown.
+    bool SaveDocument(TForm2& document, const QString& proposed);
 
     bool shown_ = false;
     QString lastSavedName_;

@@ -1,9 +1,11 @@
 #include "Unit2.h"
 
+#include "LossWarnings.h"
 #include "NamedWidgets.h"
 #include "ShowInFront.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
+#include "Unit1.h"
 #include "Unit3.h"
 #include "Unit6.h"
 #include "Win1251.h"
@@ -94,6 +96,7 @@ void TForm2::StoreQuestion(const TestRec& question) {
         Test.AddQuestion(question);
     else
         Test.ReplaceQuestion(std::uint16_t(EditIndex), question);
+    Modified = true;
     FillQuestionGrid();
 }
 
@@ -122,6 +125,7 @@ void TForm2::PopupMenu1Popup() {
 void TForm2::N5Click() {
     EditIndex = -1;
     Form3->NewQuestion();
+    Form3->Origin = this;
     ShowInFront(*Form3);
 }
 
@@ -132,6 +136,7 @@ void TForm2::N2Click() {
     EditIndex = index;
     Test.GetQuestion(std::uint16_t(index), Form3->EditedQuestion);
     Form3->ShowEditedQuestion();
+    Form3->Origin = this;
     ShowInFront(*Form3);
 }
 
@@ -139,10 +144,15 @@ void TForm2::N2Click() {
 // questions by their place.
 void TForm2::N1Click() {
     const int index = SelectedQuestion();
-    if (index < 0)
+    if (index < 0 || !ConfirmProtocolLoss(Test, this))
         return;
     Test.DeleteQuestion(std::uint16_t(index));
     Test.ClearProtocol();
+    if (EditIndex == index)
+        EditIndex = -1;
+    else if (EditIndex > index)
+        --EditIndex;
+    Modified = true;
     FillQuestionGrid();
 }
 
@@ -154,6 +164,10 @@ void TForm2::N4Click() {
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
+    if (Modified && !Form1->MayClose(*this)) {
+        event->ignore();
+        return;
+    }
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted() && Form6)
         Form6->Detach(this);
@@ -161,6 +175,13 @@ void TForm2::closeEvent(QCloseEvent* event) {
 
 // The model moves nothing to or from a place past its questions.
 void TForm2::SGRowMoved(int from, int to) {
-    Test.MoveQuestion(std::uint16_t(from - 1), std::uint16_t(to - 1));
+    const auto fromIndex = std::uint16_t(from - 1);
+    const auto toIndex = std::uint16_t(to - 1);
+    if (fromIndex < Test.QuestionCount() && toIndex < Test.QuestionCount()) {
+        Test.MoveQuestion(fromIndex, toIndex);
+        if (EditIndex >= 0)
+            EditIndex = MovedIndex(std::uint16_t(EditIndex), fromIndex, toIndex);
+        Modified = true;
+    }
     FillQuestionGrid();
 }

@@ -26,8 +26,14 @@ public:
     std::size_t AddQuestions(const std::vector<TestRec>& questions);
 
     CTest Test;
-    // The question the editor was last opened on from this window; -1 for a new one.
-    int EditIndex = 0;
+    // The question the editor was last opened on from this window; -1 for a
+    // new one, and before the editor was opened here. Deleting and moving
+    // questions keep it on the same question, or make it -1 when that one is gone.
+    int EditIndex = -1;
+    // Whether Test changed since it was opened or last saved.
+    bool Modified = false;
+    // The file Test was opened from or last saved to; empty for a new test.
+    QString FileName;
 
     StringGrid* SG;
     QMenu* PopupMenu1;

@@ -1,6 +1,7 @@
 #include "Unit3.h"
 
 #include "ImageBox.h"
+#include "LossWarnings.h"
 #include "MessageBox.h"
 #include "NamedWidgets.h"
 #include "PictureFile.h"
@@ -157,7 +158,7 @@ void TForm3::CreateControls() {
     OpenP = Named(new QFileDialog(this, QString(), QString(), pictureFiles), "OpenP");
     OpenP->setFileMode(QFileDialog::ExistingFile);
 
-    connect(RG, &RadioGroup::clicked, this, &TForm3::RGClick);
+    connect(RG, &RadioGroup::ItemChosen, this, &TForm3::RGClick);
     connect(Img1, &ImageBox::clicked, this, [this] { Img1Click(Img1); });
     connect(Img2, &ImageBox::clicked, this, [this] { Img1Click(Img2); });
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
@@ -269,6 +270,12 @@ void TForm3::Button2Click() {
         return;
     }
     StopAnswerDialog();
+    if (!ConfirmTextLoss(M->toPlainText(), this) || !ConfirmProtocolLoss(document->Test, this))
+        return;
+    // A question from another window, or one deleted meanwhile, is added:
+    // it never takes the place of a question other than the one edited.
+    if (document != Origin)
+        document->EditIndex = -1;
     // A shown picture goes into a new picture object, so that nothing already
     // stored (in this test or another one) is drawn over.
     if (!Img1->isHidden())
@@ -336,7 +343,7 @@ void TForm3::SGKeyDown(int key) {
 void TForm3::SGRowMoved(int from, int to) {
     std::vector<OTBRec>& answers = EditedQuestion.Answers;
     const bool involvesNewRow = from == NewAnswerRow() || to == NewAnswerRow();
-    if (involvesNewRow && answers.size() >= MaxAnswerOptions) {
+    if (involvesNewRow && AnswersAreFull()) {
         FillAnswerGrid(); // the answers stay; the grid shows them as they are
         return;
     }
@@ -353,7 +360,7 @@ void TForm3::SGRowMoved(int from, int to) {
 }
 
 void TForm3::AddAnswer() {
-    if (OKDlg->IsOpen || EditedQuestion.Answers.size() >= MaxAnswerOptions)
+    if (OKDlg->IsOpen || AnswersAreFull())
         return;
     OKDlg->show();
     OKDlg->ResetAnswer();
@@ -419,4 +426,12 @@ void TForm3::ToggleCorrect(int row) {
 void TForm3::StopAnswerDialog() {
     if (OKDlg && OKDlg->IsOpen)
         OKDlg->reject();
+}
+
+bool TForm3::AnswersAreFull() {
+    if (EditedQuestion.Answers.size() < MaxAnswerOptions)
+        return false;
+    ShowMessage(QStringLiteral("В вопросе не может быть больше %1 ответов").arg(MaxAnswerOptions),
+                this);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "TestModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class ImageBox;
@@ -14,6 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class RadioGroup;
 class StringGrid;
+class TForm2;
 
 // The question editor: one question's text, pictures, numbering style, kind
 // of answer and answer options, on a working copy that "OK" hands to the
@@ -31,6 +33,10 @@ public:
     void FillAnswerGrid();
 
     TestRec EditedQuestion;
+    // The document window whose "Добавить" or "Редактировать" loaded the
+    // working copy. Only there does "OK" put it in place of a question; any
+    // other window adds it as a new one.
+    QPointer<TForm2> Origin;
     int LastCol = -1;
     int LastRow = -1;
     bool DblClicked = false;
@@ -83,6 +89,8 @@ private:
     void DeleteAnswer(int row);
     void ToggleCorrect(int row);
     void StopAnswerDialog();
+    // Says why no answer can be added; false when one can.
+    bool AnswersAreFull();
 
     // Counts the loads of the working copy, so that an answer dialog that
     // closes after another question was loaded is not applied to it.

@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include "LossWarnings.h"
 #include "NamedWidgets.h"
 #include "SpinEdit.h"
 #include "Win1251.h"
@@ -79,6 +80,8 @@ void TOKDlg::FormClose() {
 
 void TOKDlg::OKBtnClick() {
     SE->interpretText(); // a number typed out of range comes back into it
+    if (!ConfirmTextLoss(M->toPlainText(), this))
+        return;
     Accepted = true;
     Answer.Text = fromUi(M->toPlainText());
     Answer.Points = std::uint8_t(SE->value());

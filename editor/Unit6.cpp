@@ -4,6 +4,7 @@
 #include "FontConvert.h"
 #include "FontDialog.h"
 #include "FormulaCheck.h"
+#include "LossWarnings.h"
 #include "MessageBox.h"
 #include "NamedWidgets.h"
 #include "Password.h"
@@ -13,6 +14,9 @@
 #include "Win1251.h"
 #include "WrapPushButton.h"
 
+#include <optional>
+#include <string>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -21,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 TForm6* Form6 = nullptr;
 
@@ -149,7 +154,8 @@ void TForm6::Connect() {
     connect(Button4, &QPushButton::clicked, this, &TForm6::Button4Click);
     connect(L1, &ClickLabel::clicked, this, [this] { L1Click(L1); });
     connect(L2, &ClickLabel::clicked, this, [this] { L1Click(L2); });
-    connect(CBox3, &QCheckBox::clicked, this, &TForm6::CBox3Click);
+    // Toggled, not clicked: the keyboard and screen readers work the box too.
+    connect(CBox3, &QCheckBox::toggled, this, &TForm6::CBox3Click);
 }
 
 void TForm6::Edit(TForm2* document) {
@@ -194,7 +200,8 @@ void TForm6::LoadControls(const OptRec& options) {
     CBox1->setChecked(options.KeepProtocol);
     SE1->setValue(options.Seconds);
     SE2->setValue(options.AskCount);
-    // Only the user's click on the box asks for a password.
+    // Only the user's ticking the box asks for a password.
+    const QSignalBlocker quiet(CBox3);
     CBox3->setChecked(!options.EditPassword.empty());
     ApplyTestFont(*L1, options.QuestionFont);
     ApplyTestFont(*L2, options.AnswerFont);
@@ -220,15 +227,22 @@ void TForm6::StoreControls(OptRec& options) const {
 }
 
 // Another choice of questions makes the protocol's entries, which hold one
-// answer per question asked, unreadable: it is emptied.
+// answer per question asked, unreadable: it is emptied, if the author agrees.
 void TForm6::Button1Click() {
     SE1->interpretText();
     SE2->interpretText();
     if (OptRec* options = EditedOptions()) {
-        const OptRec before = *options;
-        StoreControls(*options);
-        if (before.RandomSubset != options->RandomSubset ||
-            (options->RandomSubset && before.AskCount != options->AskCount))
+        OptRec stored = *options;
+        StoreControls(stored);
+        const bool emptiesProtocol = options->RandomSubset != stored.RandomSubset ||
+                                     (stored.RandomSubset && options->AskCount != stored.AskCount);
+        if (!ConfirmTextLoss(M->toPlainText(), this) ||
+            (emptiesProtocol && !ConfirmProtocolLoss(document_->Test, this)))
+            return;
+        if (stored != *options)
+            document_->Modified = true;
+        *options = stored;
+        if (emptiesProtocol)
             document_->Test.ClearProtocol();
     }
     close();
@@ -281,18 +295,25 @@ void TForm6::L1Click(QLabel* label) {
     label->adjustSize();
 }
 
-// The password changes at once, whatever closes the dialog afterwards.
+// The password changes at once, whatever closes the dialog afterwards. The
+// box then shows whether the test has a password, also when the prompt was
+// cancelled.
 void TForm6::CBox3Click() {
-    if (!CBox3->isChecked()) {
-        if (OptRec* options = EditedOptions())
-            options->EditPassword.clear();
+    if (!CBox3->isChecked())
+        SetPassword({});
+    else if (const std::optional<std::string> typed = PasswordDlg->Ask())
+        SetPassword(*typed);
+    const OptRec* options = EditedOptions();
+    const QSignalBlocker quiet(CBox3);
+    CBox3->setChecked(options && !options->EditPassword.empty());
+}
+
+void TForm6::SetPassword(const std::string& password) {
+    OptRec* options = EditedOptions();
+    if (!options || options->EditPassword == password)
         return;
-    }
-    const std::optional<std::string> typed = PasswordDlg->Ask();
-    if (!typed)
-        return;
-    if (OptRec* options = EditedOptions())
-        options->EditPassword = *typed;
+    options->EditPassword = password;
+    document_->Modified = true;
 }
 
 // The dialog is as large as its visible controls.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 #include <QPointer>
 
@@ -86,6 +88,8 @@ private:
     void LoadControls(const OptRec& options);
     void StoreControls(OptRec& options) const;
     void FitToControls();
+    // Into the options being edited, at once.
+    void SetPassword(const std::string& password);
 
     QPointer<TForm2> document_;
 };

@@ -36,11 +36,14 @@ QString AvailableFamily(const QString& family) {
     return QApplication::font().family();
 }
 
-QFont ToQFont(const ShrRec& font) {
-    QFont result = QApplication::font();
-    result.setFamily(AvailableFamily(FromCp1251(font.Name)));
+QFont ToQFont(const ShrRec& font, const QFont& base) {
+    QFont result = base;
+    if (!font.Name.empty())
+        result.setFamily(FromCp1251(font.Name));
     if (font.Size > 0)
         result.setPointSize(font.Size);
+    else if (QApplication::font().pointSize() > 0)
+        result.setPointSize(QApplication::font().pointSize());
     result.setBold(font.Style & StyleBold);
     result.setItalic(font.Style & StyleItalic);
     result.setUnderline(font.Style & StyleUnderline);
@@ -49,7 +52,7 @@ QFont ToQFont(const ShrRec& font) {
 }
 
 void ApplyTestFont(QWidget& widget, const ShrRec& font) {
-    widget.setFont(ToQFont(font));
+    widget.setFont(ToQFont(font, widget.font()));
     QPalette palette = widget.palette();
     const QColor colour = ToQColor(font.Color);
     palette.setColor(QPalette::WindowText, colour);

@@ -24,6 +24,19 @@ bool ConfirmYesNo(const QString& text, QWidget* parent) {
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+YesNoCancel AskYesNoCancel(const QString& text, QWidget* parent) {
+    switch (QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return YesNoCancel::Yes;
+    case QMessageBox::No:
+        return YesNoCancel::No;
+    default:
+        return YesNoCancel::Cancel;
+    }
+}
+
 QString InputBox(const QString& title, const QString& prompt, const QString& defaultText,
                  QWidget* parent) {
     bool accepted = false;

@@ -18,6 +18,11 @@ bool ConfirmOkCancel(const QString& text, QWidget* parent = nullptr);
 // A confirmation with Yes and No; true for Yes.
 bool ConfirmYesNo(const QString& text, QWidget* parent = nullptr);
 
+enum class YesNoCancel { Yes, No, Cancel };
+
+// A question with Yes, No and Cancel; closing the box is Cancel.
+YesNoCancel AskYesNoCancel(const QString& text, QWidget* parent = nullptr);
+
 // An input box; Cancel or closing gives back the default text.
 QString InputBox(const QString& title, const QString& prompt, const QString& defaultText,
                  QWidget* parent = nullptr);

@@ -9,7 +9,10 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
     for (int i = 0; i < items.size(); ++i)
         buttons_->addButton(new QRadioButton(items[i], this), i);
-    connect(buttons_, &QButtonGroup::buttonClicked, this, &RadioGroup::clicked);
+    connect(buttons_, &QButtonGroup::idToggled, this, [this](int, bool chosen) {
+        if (chosen)
+            emit ItemChosen();
+    });
 }
 
 int RadioGroup::ItemIndex() const {

@@ -14,13 +14,14 @@ public:
 
     // -1 when no item is chosen.
     int ItemIndex() const;
-    // Chooses an item without reporting a click; -1 (or any other value) chooses none.
+    // Chooses an item; -1 (or any other value) chooses none.
     void SetItemIndex(int index);
     QAbstractButton* Item(int index) const;
 
 signals:
-    // The user chose an item.
-    void clicked();
+    // An item became the chosen one: clicked, chosen with the keyboard or by
+    // a screen reader, or set.
+    void ItemChosen();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

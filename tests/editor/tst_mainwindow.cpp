@@ -1,11 +1,16 @@
 #include "Cp1251Literal.h"
 #include "EditorFixture.h"
 #include "FileIO.h"
+#include "LossWarnings.h"
 #include "StringGrid.h"
 #include "TestFile.h"
+#include "Unit6.h"
 
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -211,6 +216,136 @@ private slots:
         QVERIFY(first.contains(QLatin1Char('/')));
     }
 
+    void startUpOpensTheCommandLineOnce() {
+        const QString first = WriteTest("first.test");
+        const QString second = WriteTest("second.test");
+        Form1->CommandLine = {first, QStringLiteral("-style"), second};
+        Form1->show();
+        QTRY_COMPARE(Titles(), (QStringList{first, second}));
+        Form1->hide();
+        Form1->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(Titles(), (QStringList{first, second}));
+        QCOMPARE(Form1->Documents().first()->FileName, first);
+        QVERIFY(!Form1->Documents().first()->Modified);
+    }
+
+    void aFailedSaveLeavesTheTitleAndTheChange() {
+        Form1->N2Click();
+        TForm2* document = Form1->ActiveDocument();
+        document->StoreQuestion(Question("A"));
+        Answer::FileDialog(Path("no such folder/saved.test"));
+        QVERIFY_THROWS_EXCEPTION(FileError, Form1->N3Click());
+        QCOMPARE(document->windowTitle(), QStringLiteral("Новый 1"));
+        QVERIFY(document->Modified);
+        QVERIFY(document->FileName.isEmpty());
+    }
+
+    void everyChangeOfTheTestIsNoted() {
+        TForm2* document = Form1->CreateDocument(WriteTest("noted.test"), true);
+        QVERIFY(!document->Modified);
+        const auto noted = [&] {
+            const bool was = document->Modified;
+            document->Modified = false;
+            return was;
+        };
+        document->N4Click();
+        Form6->Button1Click(); // the first "ОК" stores the 10 seconds and the fonts shown
+        noted();
+        document->N4Click();
+        Form6->Button1Click(); // the settings as they were
+        QVERIFY(!noted());
+        document->N4Click();
+        Form6->CBox1->setChecked(false);
+        Form6->Button1Click();
+        QVERIFY(noted());
+        document->SG->MoveRow(1, 2);
+        QVERIFY(noted());
+        Answer::MessageBox(QMessageBox::Yes);
+        document->N1Click();
+        QVERIFY(noted());
+        document->N2Click();
+        Form3->Button2Click();
+        QVERIFY(noted());
+        document->N4Click();
+        Answer::Password(QStringLiteral("new"));
+        Form6->CBox3->click();
+        QVERIFY(noted());
+        Form6->Button2Click();
+
+        Answer::FileDialog(Path("noted again.test"));
+        document->Modified = true;
+        Form1->N3Click();
+        QVERIFY(!document->Modified);
+        QCOMPARE(document->FileName, Path("noted again.test"));
+    }
+
+    // Closing a changed test asks "Сохранить изменения в тесте «…»?".
+    void closingAChangedTestOffersToSaveIt_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Нет") << int(QMessageBox::No) << "" << true << false;
+        QTest::newRow("Отмена") << int(QMessageBox::Cancel) << "" << false << false;
+        QTest::newRow("Да") << int(QMessageBox::Yes) << "kept.test" << true << true;
+        QTest::newRow("Да, then no file chosen") << int(QMessageBox::Yes) << "" << false << false;
+        QTest::newRow("Да, the save fails")
+            << int(QMessageBox::Yes) << "no such folder/kept.test" << false << false;
+    }
+
+    void closingAChangedTestOffersToSaveIt() {
+        QFETCH(int, answer);
+        QFETCH(QString, file);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        Form1->N2Click();
+        Form1->ActiveDocument()->StoreQuestion(Question("A"));
+        QString asked;
+        QString failure;
+        Answer::Modal<QMessageBox>([&](QMessageBox* box) {
+            asked = box->text();
+            if (answer == QMessageBox::Yes && file.isEmpty())
+                Answer::CancelFileDialog();
+            else if (answer == QMessageBox::Yes)
+                Answer::FileDialog(Path(file));
+            if (file.contains(QLatin1Char('/')))
+                Answer::MessageBox(QMessageBox::Ok, &failure);
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
+        QCOMPARE(Form1->ActiveDocument()->close(), closed);
+        DeleteClosedWindows();
+        QCOMPARE(asked, QStringLiteral("Сохранить изменения в тесте «Новый 1»?"));
+        QCOMPARE(Form1->Documents().size(), closed ? 0 : 1);
+        QCOMPARE(!file.isEmpty() && QFile::exists(Path(file)), saved);
+        QCOMPARE(failure.contains(QStringLiteral("no such folder")), file.contains('/'));
+    }
+
+    void anUnchangedTestClosesWithoutAQuestion() {
+        Form1->CreateDocument(WriteTest("unchanged.test"), true);
+        Form1->N2Click();
+        Form1->close(); // a box would be left unanswered
+        DeleteClosedWindows();
+        QVERIFY(Form1->Documents().isEmpty());
+    }
+
+    void closingTheMainWindowOffersEachChangedTest() {
+        Form1->N2Click();
+        Form1->N2Click();
+        Form1->Documents().last()->StoreQuestion(Question("B"));
+        Form1->show();
+        QString asked;
+        Answer::MessageBox(QMessageBox::Cancel, &asked);
+        QVERIFY(!Form1->close());
+        QCOMPARE(asked, QStringLiteral("Сохранить изменения в тесте «Новый 2»?"));
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(Form1->Documents().size(), 1); // the unchanged one has gone
+        Answer::MessageBox(QMessageBox::No);
+        QVERIFY(Form1->close());
+        DeleteClosedWindows();
+        QVERIFY(Form1->Documents().isEmpty());
+    }
+
     void theWindowMenuListsTheDocuments() {
         Form1->N2Click();
         Form1->N2Click();
@@ -270,6 +405,7 @@ private slots:
     void deletingTakesTheTopSelectedQuestionAndEmptiesTheProtocol() {
         TForm2* document = Form1->CreateDocument(WriteTest("delete.test"), true);
         QVERIFY(document->SG->FocusCell(1, 2));
+        Answer::MessageBox(QMessageBox::Yes); // the protocol's entry goes
         document->N1Click();
         QCOMPARE(GridColumn(document->SG, 2), (QStringList{"A", "C"}));
         QCOMPARE(document->Test.ProtocolCount(), 0);
@@ -292,6 +428,131 @@ private slots:
         QCOMPARE(Form3->EditedQuestion.Text, std::string());
     }
 
+    void okInAWindowThatDidNotLoadTheEditorAddsTheQuestion() {
+        TForm2* edited = Form1->CreateDocument(WriteTest("edited.test"), true);
+        TForm2* other = Form1->CreateDocument(WriteTest("other.test"), true);
+        QVERIFY(edited->SG->FocusCell(1, 1));
+        edited->N2Click();
+        Form3->M->setPlainText(QStringLiteral("A2"));
+        Form1->MdiArea->setActiveSubWindow(other);
+        Answer::MessageBox(QMessageBox::Yes); // other's protocol goes
+        Form3->Button2Click();
+        QCOMPARE(GridColumn(other->SG, 2), (QStringList{"A", "B", "C", "A2"}));
+        QCOMPARE(GridColumn(edited->SG, 2), (QStringList{"A", "B", "C"}));
+    }
+
+    // The question editor holds question "B" while its window deletes or
+    // moves questions; "OK" then stores over "B" or, when it is gone, adds.
+    void okStoresOverTheQuestionEditedWhereverItMoved_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("the question before it deleted") << "delete 1" << QStringList{"B2", "C"};
+        QTest::newRow("the question after it deleted") << "delete 3" << QStringList{"A", "B2"};
+        QTest::newRow("it deleted") << "delete 2" << QStringList{"A", "C", "B2"};
+        QTest::newRow("it moved down") << "move 2 3" << QStringList{"A", "C", "B2"};
+        QTest::newRow("another moved over it") << "move 3 1" << QStringList{"C", "A", "B2"};
+        QTest::newRow("another moved past it") << "move 1 3" << QStringList{"B2", "C", "A"};
+    }
+
+    void okStoresOverTheQuestionEditedWhereverItMoved() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, stored);
+        TForm2* document = Form1->CreateDocument(WriteTest("held.test"), true);
+        QVERIFY(document->SG->FocusCell(1, 2));
+        document->N2Click();
+        const QStringList words = change.split(' ');
+        if (words[0] == QLatin1String("delete")) {
+            QVERIFY(document->SG->FocusCell(1, words[1].toInt()));
+            Answer::MessageBox(QMessageBox::Yes);
+            document->N1Click();
+        } else {
+            document->SG->MoveRow(words[1].toInt(), words[2].toInt());
+        }
+        Form3->M->setPlainText(QStringLiteral("B2"));
+        if (document->Test.ProtocolCount() > 0)
+            Answer::MessageBox(QMessageBox::Yes);
+        Form3->Button2Click();
+        QCOMPARE(GridColumn(document->SG, 2), stored);
+    }
+
+    // Deleting a question, the question editor's "OK" and another choice of
+    // questions in the settings empty the protocol: each asks first.
+    void emptyingTheProtocolAsksFirst_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("questions");
+        for (const bool yes : {true, false}) {
+            const char* answer = yes ? ", Да" : ", Нет";
+            QTest::addRow("Удалить%s", answer)
+                << "delete" << yes << (yes ? QStringList{"B", "C"} : QStringList{"A", "B", "C"});
+            QTest::addRow("OK%s", answer)
+                << "store" << yes
+                << (yes ? QStringList{"A2", "B", "C"} : QStringList{"A", "B", "C"});
+            QTest::addRow("random subset%s", answer)
+                << "settings" << yes << QStringList{"A", "B", "C"};
+        }
+    }
+
+    void emptyingTheProtocolAsksFirst() {
+        QFETCH(QString, action);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, questions);
+        const QString path = WriteTest("protocol.test");
+        {
+            CTest test; // three entries
+            struct NoUi : LoadTestUi {
+                void ShowMessage(const std::string&) override {}
+                std::optional<std::string> AskPassword() override { return std::nullopt; }
+            } ui;
+            QVERIFY(!LoadTest(test, path.toStdString(), false, ui));
+            test.AddProtocolEntry(test.Protocol()[0]);
+            test.AddProtocolEntry(test.Protocol()[0]);
+            SaveTest(test, path.toStdString());
+        }
+        TForm2* document = Form1->CreateDocument(path, true);
+        QVERIFY(document->SG->FocusCell(1, 1));
+        QString asked;
+        Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
+        if (action == QLatin1String("delete")) {
+            document->N1Click();
+        } else if (action == QLatin1String("store")) {
+            document->N2Click();
+            Form3->M->setPlainText(QStringLiteral("A2"));
+            Form3->Button2Click();
+            QCOMPARE(Form3->isVisible(), !yes); // "Нет" goes back to the question
+        } else {
+            document->N4Click();
+            Form6->RB1->click();
+            Form6->Button1Click();
+            QCOMPARE(Form6->isVisible(), !yes);
+            QCOMPARE(document->Test.Options.RandomSubset, yes);
+        }
+        QVERIFY2(asked.startsWith(QStringLiteral("Протокол теста содержит 3 записи.")),
+                 qPrintable(asked));
+        QCOMPARE(document->Test.ProtocolCount(), yes ? 0 : 3);
+        QCOMPARE(GridColumn(document->SG, 2), questions);
+        QCOMPARE(document->Modified, yes);
+    }
+
+    void entriesAreCountedInRussian_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1") << 1 << "1 запись";
+        QTest::newRow("3") << 3 << "3 записи";
+        QTest::newRow("5") << 5 << "5 записей";
+        QTest::newRow("11") << 11 << "11 записей";
+        QTest::newRow("12") << 12 << "12 записей";
+        QTest::newRow("21") << 21 << "21 запись";
+        QTest::newRow("104") << 104 << "104 записи";
+        QTest::newRow("111") << 111 << "111 записей";
+    }
+
+    void entriesAreCountedInRussian() {
+        QFETCH(int, entries);
+        QFETCH(QString, text);
+        QCOMPARE(EntryCount(entries), text);
+    }
+
     void theTestLivesAndDiesWithItsWindow() {
         TForm2* document = Form1->CreateDocument(WriteTest("owned.test"), true);
         const std::weak_ptr<Bitmap> picture = [&] {
@@ -303,6 +564,7 @@ private slots:
             return std::weak_ptr<Bitmap>(question.Picture1);
         }();
         QVERIFY(!picture.expired());
+        Answer::MessageBox(QMessageBox::No); // not saved
         document->close();
         DeleteClosedWindows();
         QVERIFY(picture.expired());

@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 #include "ImageBox.h"
 #include "ImageConvert.h"
+#include "LossWarnings.h"
 #include "RadioGroup.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
@@ -97,6 +98,7 @@ private slots:
 
     void okOnANewQuestionStoresItAsItIs() {
         document_->Test.AddProtocolEntry(PlpRec{});
+        Answer::MessageBox(QMessageBox::Yes); // the protocol's entry goes
         Form3->Button2Click();
         QVERIFY(Form3->isHidden());
         QCOMPARE(document_->Test.QuestionCount(), 1);
@@ -422,6 +424,91 @@ private slots:
         QVERIFY(!OKDlg->IsOpen);
         QVERIFY(Form3->EditedQuestion.Answers.empty());
         QCOMPARE(Form3->SG->RowCount(), 2);
+    }
+
+    void charactersATestCannotKeepAreNamed_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lost");
+        QTest::newRow("maths and Greek") << "x ≤ √2, x² = π" << QStringList{"≤", "√", "²", "π"};
+        QTest::newRow("each once") << "α, α, β" << QStringList{"α", "β"};
+        QTest::newRow("emoji") << "Молодец 😀!" << QStringList{"😀"};
+        QTest::newRow("Windows-1251 has, the file's code has not")
+            << "{€ 5}\t~`" << QStringList{"{", "€", "}", "\t", "~", "`"};
+        QTest::newRow("tab") << "a\tb" << QStringList{"\t"};
+        QTest::newRow("all kept") << "Ёж №1 «ок» — … [x] (y)\nA_b'c" << QStringList{};
+    }
+
+    void charactersATestCannotKeepAreNamed() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lost);
+        QCOMPARE(LostCharacters(text), lost);
+    }
+
+    // "Нет" goes back to the text; "Да" stores it without what the file drops.
+    void okNamesWhatTheTestCannotKeep_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("yes");
+        const QString tooLong(70000, QLatin1Char('a'));
+        for (const bool yes : {false, true}) {
+            const char* answer = yes ? "Да" : "Нет";
+            QTest::addRow("characters, %s", answer)
+                << "x ≤ √2"
+                << "Эти знаки не сохранятся в тесте: ≤ √" << yes;
+            QTest::addRow("too long, %s", answer)
+                << tooLong << "Текст длиннее 65535 знаков, его конец не сохранится." << yes;
+        }
+    }
+
+    void okNamesWhatTheTestCannotKeep() {
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
+        QFETCH(bool, yes);
+        Form3->M->setPlainText(text);
+        QString asked;
+        Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
+        Form3->Button2Click();
+        QVERIFY2(asked.startsWith(warning), qPrintable(asked.left(200)));
+        QCOMPARE(Form3->isHidden(), yes);
+        QCOMPARE(document_->Test.QuestionCount(), yes ? 1 : 0);
+        QCOMPARE(Form3->M->toPlainText(), text); // nothing taken from the text shown
+
+        AddAnswer(QStringLiteral("plain"));
+        Answer::AnswerDialog([&](TOKDlg* dialog) {
+            dialog->M->setPlainText(text);
+            asked.clear();
+            Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
+            dialog->OKBtn->click();
+            if (!yes) {
+                QVERIFY(dialog->IsOpen);
+                dialog->CancelBtn->click();
+            }
+        });
+        Form3->N1Click();
+        QVERIFY2(asked.startsWith(warning), qPrintable(asked.left(200)));
+        QCOMPARE(Form3->EditedQuestion.Answers.size(), yes ? 2u : 1u);
+    }
+
+    void the256thAnswerIsRefusedWithAWord() {
+        Form3->EditedQuestion.Answers.resize(MaxAnswerOptions);
+        Form3->ShowEditedQuestion();
+        QString said;
+        Answer::MessageBox(QMessageBox::Ok, &said);
+        Form3->N1Click();
+        QCOMPARE(said, QStringLiteral("В вопросе не может быть больше 255 ответов"));
+        said.clear();
+        Answer::MessageBox(QMessageBox::Ok, &said);
+        Form3->SG->MoveRow(256, 2);
+        QCOMPARE(said, QStringLiteral("В вопросе не может быть больше 255 ответов"));
+        QCOMPARE(Form3->EditedQuestion.Answers.size(), MaxAnswerOptions);
+        QVERIFY(!OKDlg->IsOpen);
+    }
+
+    void picturesFollowTheChoiceHoweverItIsMade() {
+        Form3->RG->Item(2)->setChecked(true); // by the keyboard or a screen reader
+        QVERIFY(!Form3->Img1->isHidden() && !Form3->Img2->isHidden());
+        Form3->RG->Item(0)->setChecked(true);
+        QVERIFY(Form3->Img1->isHidden() && Form3->Img2->isHidden());
     }
 
     void closingTheMainWindowEndsTheWait() {

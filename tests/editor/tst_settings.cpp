@@ -184,8 +184,80 @@ private slots:
         document_->N4Click();
         Answer::Password(QStringLiteral("dropped"), false);
         Form6->CBox3->click();
-        QVERIFY(Form6->CBox3->isChecked());
+        QVERIFY(!Form6->CBox3->isChecked()); // the box shows the test has no password
         QCOMPARE(document_->Test.Options.EditPassword, std::string());
+    }
+
+    // However the box is ticked (a click, the keyboard, a screen reader), it
+    // asks; afterwards it shows whether the test has a password.
+    void thePasswordBoxShowsWhetherTheTestHasOne_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("confirmed") << "new" << true << "new";
+        QTest::newRow("cancelled") << "new" << false << "";
+        QTest::newRow("empty password confirmed") << "" << true << "";
+    }
+
+    void thePasswordBoxShowsWhetherTheTestHasOne() {
+        QFETCH(QString, typed);
+        QFETCH(bool, confirm);
+        QFETCH(QString, after);
+        document_->N4Click();
+        Answer::Password(typed, confirm);
+        Form6->CBox3->setChecked(true);
+        QCOMPARE(document_->Test.Options.EditPassword, after.toStdString());
+        QCOMPARE(Form6->CBox3->isChecked(), !after.isEmpty());
+    }
+
+    // A face this machine lacks is shown with another but stored as it was;
+    // no face at all keeps the label's face.
+    void fontsKeepTheirFaceNames_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Times New Roman") << "Times New Roman"
+                                         << "Times New Roman";
+        QTest::newRow("Arial") << "Arial"
+                               << "Arial";
+        QTest::newRow("installed") << "DejaVu Serif"
+                                   << "DejaVu Serif";
+        QTest::newRow("none: the label's face") << ""
+                                                << "DejaVu Sans Mono";
+    }
+
+    void fontsKeepTheirFaceNames() {
+        QFETCH(QString, face);
+        QFETCH(QString, stored);
+        TForm2* earlier = NewDocument(1);
+        earlier->Test.Options.QuestionFont = {10, 0, "DejaVu Sans Mono", 0};
+        earlier->Test.Options.AnswerFont = {10, 0, "DejaVu Sans Mono", 0};
+        earlier->N4Click();
+        Form6->Button2Click();
+        document_->Test.Options.QuestionFont = {12, 0, face.toStdString(), StyleItalic};
+        document_->Test.Options.AnswerFont = {9, 0, face.toStdString(), 0};
+        document_->N4Click();
+        Form6->Button1Click();
+        QCOMPARE(document_->Test.Options.QuestionFont,
+                 (ShrRec{12, 0, stored.toStdString(), StyleItalic}));
+        QCOMPARE(document_->Test.Options.AnswerFont, (ShrRec{9, 0, stored.toStdString(), 0}));
+    }
+
+    void okNamesWhatTheFormulaCannotKeep_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Да") << true;
+        QTest::newRow("Нет") << false;
+    }
+
+    void okNamesWhatTheFormulaCannotKeep() {
+        QFETCH(bool, yes);
+        document_->N4Click();
+        Form6->M->setPlainText(QStringLiteral("@ \"x ≤ 5\""));
+        QString asked;
+        Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
+        Form6->Button1Click();
+        QCOMPARE(asked, QStringLiteral("Эти знаки не сохранятся в тесте: ≤\nСохранить текст так?"));
+        QCOMPARE(Form6->isHidden(), yes);
+        QCOMPARE(document_->Test.Options.Formula, yes ? std::string("@ \"x  5\"") : std::string());
     }
 
     void cancelWritesNothing() {
@@ -289,6 +361,8 @@ private slots:
         document_->N4Click();
         (random ? Form6->RB1 : Form6->RB2)->click();
         Form6->SE2->setValue(count);
+        if (emptied)
+            Answer::MessageBox(QMessageBox::Yes);
         Form6->Button1Click();
         QCOMPARE(document_->Test.ProtocolCount(), emptied ? 0 : 1);
     }
@@ -296,6 +370,7 @@ private slots:
     void aClosedWindowDetachesTheDialog() {
         document_->N4Click();
         Form6->CB1->setCurrentIndex(1);
+        Answer::MessageBox(QMessageBox::No); // its questions are not saved
         document_->close();
         DeleteClosedWindows();
         Answer::Password(QStringLiteral("late"));

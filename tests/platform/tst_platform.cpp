@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -80,13 +82,20 @@ private slots:
         font.Style = StyleBold | StyleUnderline;
         QLabel label;
         ApplyTestFont(label, font);
-        QCOMPARE(label.font().family(), QApplication::font().family());
+        // Drawn with a face the machine has, stored back under its own name.
+        QVERIFY(QFontDatabase::hasFamily(QFontInfo(label.font()).family()));
+        QCOMPARE(ToFontRecord(label.font(), Qt::red), font);
         QCOMPARE(label.font().pointSize(), 14);
         QVERIFY(label.font().bold() && label.font().underline() && !label.font().italic());
         QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::red));
 
-        const ShrRec plain; // a new test's font: size 0 keeps the default size
-        QCOMPARE(ToQFont(plain).pointSize(), QApplication::font().pointSize());
+        QFont serif(QStringLiteral("DejaVu Serif"));
+        serif.setPointSize(17);
+        label.setFont(serif);
+        const ShrRec plain; // a new test's font: no face, size 0
+        ApplyTestFont(label, plain);
+        QCOMPARE(label.font().family(), QStringLiteral("DejaVu Serif")); // the face stays
+        QCOMPARE(label.font().pointSize(), QApplication::font().pointSize());
         QCOMPARE(ToQColor(0x00FF0000), QColor(Qt::blue));
     }
 

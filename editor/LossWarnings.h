@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+class CTest;
+class QWidget;
+
+// The questions the editor asks before something the author made is lost.
+
+// "1 запись", "3 записи", "12 записей".
+QString EntryCount(int entries);
+
+// True when the protocol of `test` is empty, or the author agrees to lose
+// its entries.
+bool ConfirmProtocolLoss(const CTest& test, QWidget* parent);
+
+// The characters of `text` that a test file cannot keep (Windows-1251 lacks
+// them, or the file's text code does), each once, in the order they come.
+QStringList LostCharacters(const QString& text);
+
+// True when `text` goes into the test whole, or the author agrees to lose
+// what the file cannot keep: those characters, and whatever lies past the
+// longest text a file holds.
+bool ConfirmTextLoss(const QString& text, QWidget* parent);
