@@ -71,6 +71,30 @@ void StringGrid::KeepACurrentRow() {
                                           QItemSelectionModel::Rows);
 }
 
+// A grid is filled cell by cell. The view, and with it the accessibility
+// layer of a screen reader, hears of the changes once, as one range, when
+// the filling is done: not once a cell, which makes a reader walk every cell
+// of a large test.
+void StringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                             const QList<int>& roles) {
+    if (!topLeft.isValid() || !bottomRight.isValid()) {
+        QTableWidget::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    if (changedCells_.isNull())
+        QMetaObject::invokeMethod(this, &StringGrid::ReportChangedCells, Qt::QueuedConnection);
+    changedCells_ = changedCells_.united(QRect(QPoint(topLeft.column(), topLeft.row()),
+                                               QPoint(bottomRight.column(), bottomRight.row())));
+}
+
+void StringGrid::ReportChangedCells() {
+    const QRect cells = changedCells_.intersected(QRect(0, 0, columnCount(), rowCount()));
+    changedCells_ = QRect();
+    if (!cells.isEmpty())
+        QTableWidget::dataChanged(model()->index(cells.top(), cells.left()),
+                                  model()->index(cells.bottom(), cells.right()), {});
+}
+
 QString StringGrid::Cell(int col, int row) const {
     const QTableWidgetItem* cell = nullptr;
     if (row == 0)

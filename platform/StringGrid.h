@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QRect>
 #include <QTableWidget>
 
 class QMenu;
@@ -63,6 +64,8 @@ signals:
     void RowMoved(int from, int to);
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -77,6 +80,9 @@ private:
     void MoveRowTexts(int fromIndex, int toIndex);
     void LabelFixedCells(int firstRow);
     void KeepACurrentRow();
+    void ReportChangedCells();
 
     QMenu* popupMenu_ = nullptr;
+    // Cells changed since the view last heard of it, as columns x rows.
+    QRect changedCells_;
 };

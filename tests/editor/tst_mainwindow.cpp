@@ -6,6 +6,7 @@
 #include "TestFile.h"
 #include "Unit6.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QMenu>
@@ -13,6 +14,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 // The main window and the document windows: creating, opening, saving,
 // the window list, and the question grid with its popup menu.
@@ -551,6 +555,39 @@ private slots:
         QFETCH(int, entries);
         QFETCH(QString, text);
         QCOMPARE(EntryCount(entries), text);
+    }
+
+    // A screen reader hears of a grid's filling in a few events, not in one
+    // per cell, which would make it walk every cell of a large test.
+    void aLargeTestOpensWithFewNoticesToAScreenReader() {
+        CTest large;
+        for (int i = 0; i < 10000; ++i)
+            large.AddQuestion(Question("Q" + std::to_string(i), 4));
+        const QString path = Path("large.test");
+        SaveTest(large, path.toStdString());
+
+        static int notices = 0;
+        notices = 0;
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            const QObject* object = event->object();
+            if (event->type() == QAccessible::TableModelChanged && object &&
+                (qobject_cast<const StringGrid*>(object) ||
+                 qobject_cast<const StringGrid*>(object->parent())))
+                ++notices; // of the grid or its headers, not of the file dialogs' views
+        });
+        QPlatformAccessibility* accessibility =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(accessibility);
+        accessibility->setActive(true);
+        QVERIFY(QAccessible::isActive());
+        TForm2* document = Form1->CreateDocument(path, true);
+        QCoreApplication::processEvents();
+        accessibility->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+
+        QCOMPARE(document->SG->RowCount(), 10001);
+        QCOMPARE(document->SG->Cell(2, 10000), QStringLiteral("Q9999"));
+        QVERIFY2(notices <= 10, qPrintable(QString::number(notices)));
     }
 
     void theTestLivesAndDiesWithItsWindow() {
