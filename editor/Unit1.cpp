@@ -7,6 +7,7 @@
 #include "QtLoadTestUi.h"
 #include "QuestionBankMenu.h"
 #include "Unit2.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -86,6 +87,7 @@ TForm2* TForm1::CreateDocument(const QString& name, bool fromFile) {
     QPointer<TForm2> window = new TForm2;
     MdiArea->addSubWindow(window);
     window->resize(TForm2::DefaultSize); // the frame gives new windows a size of its own
+    window->move(NewWindowPlace(*MdiArea, *window));
     window->setWindowTitle(name);
     window->show();
     MdiArea->setActiveSubWindow(window);
@@ -216,7 +218,7 @@ void TForm1::N6Click() {
 }
 
 void TForm1::N9Click() {
-    MdiArea->cascadeSubWindows();
+    Cascade(*MdiArea, TForm2::DefaultSize);
 }
 
 void TForm1::N11Click() {

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QStyle>
 
 namespace {
 
@@ -72,6 +73,9 @@ void TForm2::FormCreate() {
     SG->SetCell(KindColumn, 0, QStringLiteral("Тип вопрса"));
     SG->SetCell(TextColumn, 0, QStringLiteral("Вопрос"));
     SG->SetCell(AnswerCountColumn, 0, QStringLiteral("Кол-во вариантов ответов"));
+    // The grid fills the window within its frame.
+    const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    SG->FitHeaders(TextColumn, DefaultSize.width() - 2 * frame);
 }
 
 void TForm2::FillQuestionGrid() {

@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include "FitText.h"
 #include "ImageBox.h"
 #include "LossWarnings.h"
 #include "MessageBox.h"
@@ -13,6 +14,7 @@
 #include "Unit5.h"
 #include "WaitWhile.h"
 #include "Win1251.h"
+#include "WindowPlacement.h"
 
 #include <algorithm>
 #include <memory>
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 
 TForm3* Form3 = nullptr;
 
@@ -102,6 +105,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     move(309, 142);
     CreateControls();
     FormCreate();
+    FitToText();
 }
 
 void TForm3::CreateControls() {
@@ -173,10 +177,44 @@ void TForm3::CreateControls() {
     connect(SG, &StringGrid::RowMoved, this, &TForm3::SGRowMoved);
 }
 
+// Where the desktop's font is larger than the designed one, the controls
+// whose captions need it grow, the ones beside and below make room, and the
+// window grows with them. The numbering list gives the kind list what room
+// it can spare.
+void TForm3::FitToText() {
+    FitToCaption(*RG);
+    KeepBelow(*Label1, *RG, -1);
+    KeepBelow(*M, *Label1, 0);
+    const int kindsWider = std::max(0, CB2->sizeHint().width() - CB2->width());
+    FitToCaption(*CB2);
+    CB1->resize(std::max(CB1->sizeHint().width(), CB1->width() - kindsWider), CB1->height());
+    FitToCaption(*CB1);
+    for (QComboBox* list : {CB1, CB2})
+        KeepBelow(*list, *M, 9);
+    CB2->move(CB1->geometry().right() + 1 + 9, CB2->y());
+    KeepBelow(*SG, *CB1, 1);
+    QPushButton* const buttons[] = {Button1, Button2, Button3};
+    for (QPushButton* button : buttons) {
+        FitToCaption(*button);
+        KeepBelow(*button, *SG, 7);
+    }
+    KeepRightOf(*Button2, *Button1, 15);
+    KeepRightOf(*Button3, *Button2, 15);
+    // The memo follows the window's width; the others set it.
+    int right = 0;
+    int bottom = 0;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{RG, CB2, SG, Button3}) {
+        right = std::max(right, control->geometry().right() + 1);
+        bottom = std::max(bottom, control->geometry().bottom() + 1);
+    }
+    resize(std::max(width(), right + 15), std::max(height(), bottom + 39));
+}
+
 void TForm3::FormCreate() {
     SG->SetCell(AnswerColumn, 0, QStringLiteral("Ответ"));
     SG->SetCell(PointsColumn, 0, QStringLiteral("Баллы"));
     SG->SetCell(CorrectColumn, 0, QStringLiteral("Правильный"));
+    SG->FitHeaders(AnswerColumn, SG->width());
 }
 
 void TForm3::resizeEvent(QResizeEvent* event) {
@@ -260,7 +298,14 @@ void TForm3::Button1Click() {
     question.Picture2 = Img2->Picture();
     question.Text = M->toPlainText();
     const TForm2* document = Form1->ActiveDocument();
+    if (Form5->isHidden()) // it opens clear of the lists, so that they stay in reach
+        Form5->move(
+            PlaceClearOf(Form5->frameGeometry(), ListsOnScreen(), screen()->availableGeometry()));
     Form5->BuildPreview(question, document ? &document->Test.Options : nullptr);
+}
+
+QRect TForm3::ListsOnScreen() const {
+    return QRect(CB1->mapToGlobal(QPoint(0, 0)), CB2->mapToGlobal(CB2->rect().bottomRight()));
 }
 
 void TForm3::Button2Click() {

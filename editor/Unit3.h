@@ -79,6 +79,9 @@ protected:
 private:
     void FormCreate();
     void CreateControls();
+    void FitToText();
+    // Where the numbering and kind lists are on the screen.
+    QRect ListsOnScreen() const;
     void ShowPictureBoxes();
     int NewAnswerRow() const { return int(EditedQuestion.Answers.size()) + 1; }
     bool HoldsAnswer(int row) const { return row >= 1 && row < NewAnswerRow(); }

@@ -1,9 +1,12 @@
 #include "Unit4.h"
 
+#include "FitText.h"
 #include "LossWarnings.h"
 #include "NamedWidgets.h"
 #include "SpinEdit.h"
 #include "Win1251.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QFrame>
@@ -19,8 +22,6 @@ TOKDlg::TOKDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Dialog"));
     setModal(false);
     setFixedSize(313, 214);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     Bevel1 = Place(new QFrame(this), "Bevel1", 8, 8, 297, 161);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -41,9 +42,26 @@ TOKDlg::TOKDlg(QWidget* parent) : QDialog(parent) {
     CancelBtn =
         Place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 159, 180, 75, 25);
     CancelBtn->setAutoDefault(false);
+    FitToText();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     connect(OKBtn, &QPushButton::clicked, this, &TOKDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TOKDlg::CancelBtnClick);
+}
+
+// A caption wider than designed widens the frame, the text and the dialog;
+// the buttons stay centred.
+void TOKDlg::FitToText() {
+    FitToCaption(*CB);
+    constexpr int FrameMargin = 14; // between the check box and the frame's right side
+    const int wider =
+        std::max(0, CB->geometry().right() + FrameMargin - Bevel1->geometry().right());
+    Bevel1->resize(Bevel1->width() + wider, Bevel1->height());
+    M->resize(M->width() + wider, M->height());
+    for (QPushButton* button : {OKBtn, CancelBtn})
+        button->move(button->x() + wider / 2, button->y());
+    setFixedSize(width() + wider, height());
 }
 
 void TOKDlg::ResetAnswer() {

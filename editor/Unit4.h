@@ -40,6 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FitToText();
     void FormShow();
     void FormClose();
     void OKBtnClick();

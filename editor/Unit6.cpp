@@ -50,15 +50,12 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString());
     setModal(false);
     move(190, 138);
-    QFont small = font(); // the controls were laid out for an 8-point face
-    small.setPointSize(8);
-    setFont(small);
     CreateTimeControls();
     CreateQuestionControls();
     CreateAnswerControls();
     CreateOtherControls();
     Connect();
-    FitToControls();
+    ArrangeControls();
 }
 
 void TForm6::CreateTimeControls() {
@@ -117,7 +114,6 @@ void TForm6::CreateOtherControls() {
     for (QLabel* label : {L1, L2}) {
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setCursor(Qt::PointingHandCursor);
-        label->adjustSize();
     }
     CBox2 = Place(new QCheckBox(QStringLiteral("Не фиксировать ответы"), this), "CBox2", 190, 170);
     CBox1 = Place(new QCheckBox(QStringLiteral("Вести протокол тестирования"), this), "CBox1", 190,
@@ -205,8 +201,7 @@ void TForm6::LoadControls(const OptRec& options) {
     CBox3->setChecked(!options.EditPassword.empty());
     ApplyTestFont(*L1, options.QuestionFont);
     ApplyTestFont(*L2, options.AnswerFont);
-    for (QLabel* label : {L1, L2})
-        label->adjustSize();
+    ArrangeControls();
 }
 
 void TForm6::StoreControls(OptRec& options) const {
@@ -292,7 +287,7 @@ void TForm6::L1Click(QLabel* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, FDlg->ChosenColour());
     label->setPalette(palette);
-    label->adjustSize();
+    ArrangeControls();
 }
 
 // The password changes at once, whatever closes the dialog afterwards. The

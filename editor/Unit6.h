@@ -87,6 +87,8 @@ private:
     void FormShow();
     void LoadControls(const OptRec& options);
     void StoreControls(OptRec& options) const;
+    // Places the controls at their designed places as far as their captions allow.
+    void ArrangeControls();
     void FitToControls();
     // Into the options being edited, at once.
     void SetPassword(const std::string& password);

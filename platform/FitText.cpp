@@ -2,12 +2,40 @@
 
 #include <algorithm>
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QWidget>
 
-void FitToCaption(QWidget& control) {
-    const QSize needed = control.sizeHint();
+namespace {
+
+void GrowTo(QWidget& control, QSize needed) {
     control.resize(std::max(control.width(), needed.width()),
                    std::max(control.height(), needed.height()));
+}
+
+// A button's caption needs its own width and one line within the button's
+// frame and margins; the style's preferred button size is more than that.
+QSize ButtonNeeds(const QPushButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QRect room =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QFontMetrics metrics = button.fontMetrics();
+    return {button.width() + metrics.horizontalAdvance(button.text()) - room.width(),
+            button.height() + metrics.height() - room.height()};
+}
+
+} // namespace
+
+void FitToCaption(QWidget& control) {
+    if (const auto* button = qobject_cast<const QPushButton*>(&control))
+        GrowTo(control, ButtonNeeds(*button));
+    else if (qobject_cast<const QComboBox*>(&control))
+        GrowTo(control, {control.sizeHint().width(), control.fontMetrics().height() + 4});
+    else
+        GrowTo(control, control.sizeHint());
 }
 
 void KeepRightOf(QWidget& widget, const QWidget& left, int gap) {

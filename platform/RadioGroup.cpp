@@ -34,14 +34,30 @@ QAbstractButton* RadioGroup::Item(int index) const {
     return buttons_->button(index);
 }
 
+QSize RadioGroup::sizeHint() const {
+    int width = fontMetrics().horizontalAdvance(title()) + 2 * ItemLeft;
+    int height = ItemsTop() + ItemsBottom;
+    for (const QAbstractButton* item : buttons_->buttons()) {
+        width = std::max(width, item->sizeHint().width() + 2 * ItemLeft);
+        height += item->sizeHint().height();
+    }
+    return {width, height};
+}
+
+int RadioGroup::ItemsTop() const {
+    return std::max(18, fontMetrics().height() + 4);
+}
+
 // The items share the inner height evenly, as a classic radio group lays them out.
 void RadioGroup::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     const QList<QAbstractButton*> items = buttons_->buttons();
     if (items.isEmpty())
         return;
-    const int top = 18;
-    const int step = std::max(1, (height() - top - 4) / int(items.size()));
+    const int top = ItemsTop();
+    const int step = std::max(1, (height() - top - ItemsBottom) / int(items.size()));
+    const int itemHeight = std::max(20, items.first()->sizeHint().height());
     for (int i = 0; i < items.size(); ++i)
-        items[i]->setGeometry(8, top + i * step, width() - 16, std::min(step, 20));
+        items[i]->setGeometry(ItemLeft, top + i * step, width() - 2 * ItemLeft,
+                              std::min(step, itemHeight));
 }

@@ -17,6 +17,8 @@ public:
     // Chooses an item; -1 (or any other value) chooses none.
     void SetItemIndex(int index);
     QAbstractButton* Item(int index) const;
+    // Room for the caption and every item whole.
+    QSize sizeHint() const override;
 
 signals:
     // An item became the chosen one: clicked, chosen with the keyboard or by
@@ -27,5 +29,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static constexpr int ItemLeft = 8;
+    static constexpr int ItemsBottom = 4;
+    // Below the caption.
+    int ItemsTop() const;
+
     QButtonGroup* buttons_;
 };

@@ -133,8 +133,24 @@ void StringGrid::SetColWidth(int col, int width) {
         setColumnWidth(col - 1, width);
 }
 
+void StringGrid::FitHeaders(int giver, int gridWidth) {
+    QHeaderView* header = horizontalHeader();
+    const int giverSection = giver - 1;
+    int others = 0;
+    for (int section = 0; section < columnCount(); ++section) {
+        if (section == giverSection)
+            continue;
+        setColumnWidth(section, std::max(columnWidth(section), header->sectionSizeHint(section)));
+        others += columnWidth(section);
+    }
+    const int room = gridWidth - 2 * frameWidth() - verticalHeader()->sizeHint().width() -
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    setColumnWidth(giverSection, std::max(std::min(columnWidth(giverSection), room - others),
+                                          header->sectionSizeHint(giverSection)));
+}
+
 void StringGrid::SetDefaultRowHeight(int height) {
-    verticalHeader()->setDefaultSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(std::max(height, fontMetrics().height() + 2));
 }
 
 int StringGrid::SelectionTop() const {

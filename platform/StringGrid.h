@@ -29,6 +29,12 @@ public:
     void ClearRow(int row);
 
     void SetColWidth(int col, int width);
+    // Widens each column whose header text does not fit it, taking the room
+    // from column `giver` as far as its own header allows, so that the
+    // columns of a grid `gridWidth` wide show whole beside a vertical scroll
+    // bar where they can.
+    void FitHeaders(int giver, int gridWidth);
+    // Taller where the grid's font needs it.
     void SetDefaultRowHeight(int height);
 
     // The current cell: the one selected last (0 when none is).

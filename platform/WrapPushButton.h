@@ -7,6 +7,10 @@ class WrapPushButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // The height its caption needs, wrapped within `width`.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

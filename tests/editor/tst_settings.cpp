@@ -298,12 +298,15 @@ private slots:
         Form6->Button4Click();
         QVERIFY(!Form6->MH->isHidden());
         QCOMPARE(Form6->Button4->text(), QStringLiteral("< < < <"));
-        QCOMPARE(Form6->width(), 795);
+        // Beside the other controls, at least as wide as designed (315 at 480).
+        QCOMPARE(Form6->width(), Form6->MH->geometry().right() + 1);
+        QCOMPARE(Form6->MH->x(), narrow + 9);
+        QVERIFY(Form6->width() >= 795);
         Form6->Button4Click();
         QVERIFY(Form6->MH->isHidden());
         QCOMPARE(Form6->Button4->text(), QStringLiteral("> > > >"));
         QCOMPARE(Form6->width(), narrow);
-        QCOMPARE(narrow, 471);
+        QVERIFY(narrow >= 471); // wider where the desktop's font needs it
     }
 
     void theCheckButtonReportsTheCheckAndTheFormulaIsStoredAnyway_data() {

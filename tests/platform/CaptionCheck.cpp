@@ -66,6 +66,17 @@ bool HasCaption(const QWidget& widget) {
            qobject_cast<const QComboBox*>(&widget) || qobject_cast<const QGroupBox*>(&widget);
 }
 
+// Whether two sibling controls cover part of each other. A frame drawn around
+// others is no cover, nor is a seam of a pixel or two where designed
+// coordinates touch.
+bool Cover(const QWidget& one, const QWidget& other) {
+    const QRect common = one.geometry().intersected(other.geometry());
+    if (common == one.geometry() || common == other.geometry())
+        return false;
+    constexpr int Seam = 2;
+    return common.width() > Seam && common.height() > Seam;
+}
+
 void CheckHeaders(const QTableView& grid, QStringList& findings) {
     const QHeaderView* header = grid.horizontalHeader();
     for (int section = 0; section < header->count(); ++section) {
@@ -93,8 +104,7 @@ void CheckChildren(const QWidget& parent, const QWidget& window, const QWidget* 
     }
     for (qsizetype i = 0; i < shown.size(); ++i)
         for (qsizetype j = i + 1; j < shown.size(); ++j)
-            if ((HasCaption(*shown[i]) || HasCaption(*shown[j])) &&
-                shown[i]->geometry().intersects(shown[j]->geometry()))
+            if ((HasCaption(*shown[i]) || HasCaption(*shown[j])) && Cover(*shown[i], *shown[j]))
                 findings << QStringLiteral("overlap: %1 and %2")
                                 .arg(Describe(*shown[i]), Describe(*shown[j]));
 }
