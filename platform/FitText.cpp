@@ -17,17 +17,20 @@ void GrowTo(QWidget& control, QSize needed) {
 // A button's caption needs its own width and one line within the button's
 // frame and margins; the style's preferred button size is more than that.
 QSize ButtonNeeds(const QPushButton& button) {
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    const QRect room =
-        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QRect room = CaptionRoom(button);
     const QFontMetrics metrics = button.fontMetrics();
     return {button.width() + metrics.horizontalAdvance(button.text()) - room.width(),
             button.height() + metrics.height() - room.height()};
 }
 
 } // namespace
+
+QRect CaptionRoom(const QPushButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+}
 
 void FitToCaption(QWidget& control) {
     if (const auto* button = qobject_cast<const QPushButton*>(&control))

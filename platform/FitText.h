@@ -1,10 +1,15 @@
 #pragma once
 
+class QPushButton;
+class QRect;
 class QWidget;
 
 // The windows keep their designed places and sizes as far as the desktop's
 // fonts allow; where a caption would be cut, its control grows and the
 // controls beside it make room.
+
+// The room a push button's style leaves its caption.
+QRect CaptionRoom(const QPushButton& button);
 
 // Grows a control to the size its caption needs; never shrinks it.
 void FitToCaption(QWidget& control);

@@ -48,27 +48,17 @@ private slots:
         DeleteClosedWindows();
     }
 
-    void everyCaptionShowsWhole_data() {
-        QTest::addColumn<int>("pointSize");
-        QTest::newRow("desktop font") << 0;
-        QTest::newRow("12 points") << 12;
-    }
+    void everyCaptionShowsWhole_data() { FontSizeRows(); }
 
     void everyCaptionShowsWhole() {
         QFETCH(int, pointSize);
-        const QFont desktop = QApplication::font();
-        if (pointSize > 0) {
-            QFont large = desktop;
-            large.setPointSize(pointSize);
-            QApplication::setFont(large);
-        }
+        const ApplicationFontSize size(pointSize);
         fixture_.Create();
         OpenEveryWindow();
         QStringList cut = CutIn(*Form1->ActiveDocument()) + CutIn(*Form3) + CutIn(*OKDlg) +
                           CutIn(*Form6) + CutIn(*Form5, Form5->ScrollBox1) + CutIn(*PasswordDlg);
         Form6->Button4Click(); // with the formula help shown
         cut += CutIn(*Form6);
-        QApplication::setFont(desktop);
         for (const QString& finding : cut)
             qWarning("%s", qPrintable(finding));
         QVERIFY(cut.isEmpty());

@@ -35,8 +35,8 @@ class MainWindowTest : public QObject {
         return titles;
     }
 
-    // A test file holding questions "A", "B", "C" and one protocol entry.
-    QString WriteTest(const QString& name, const std::string& password = {}) {
+    // A test file holding questions "A", "B", "C" and `entries` protocol entries.
+    QString WriteTest(const QString& name, const std::string& password = {}, int entries = 1) {
         CTest test;
         test.AddQuestion(Question("A", 2));
         test.AddQuestion(Question("B", 3, SeveralChoices));
@@ -48,7 +48,8 @@ class MainWindowTest : public QObject {
         entry.Answers.resize(3);
         for (std::uint16_t i = 0; i < 3; ++i)
             entry.Answers[i].Question = i;
-        test.AddProtocolEntry(entry);
+        for (int i = 0; i < entries; ++i)
+            test.AddProtocolEntry(entry);
         SaveTest(test, Path(name).toStdString());
         return Path(name);
     }
@@ -501,19 +502,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, yes);
         QFETCH(QStringList, questions);
-        const QString path = WriteTest("protocol.test");
-        {
-            CTest test; // three entries
-            struct NoUi : LoadTestUi {
-                void ShowMessage(const std::string&) override {}
-                std::optional<std::string> AskPassword() override { return std::nullopt; }
-            } ui;
-            QVERIFY(!LoadTest(test, path.toStdString(), false, ui));
-            test.AddProtocolEntry(test.Protocol()[0]);
-            test.AddProtocolEntry(test.Protocol()[0]);
-            SaveTest(test, path.toStdString());
-        }
-        TForm2* document = Form1->CreateDocument(path, true);
+        TForm2* document = Form1->CreateDocument(WriteTest("protocol.test", {}, 3), true);
         QVERIFY(document->SG->FocusCell(1, 1));
         QString asked;
         Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);

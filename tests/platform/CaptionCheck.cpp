@@ -1,8 +1,10 @@
 #include "CaptionCheck.h"
 
+#include "FitText.h"
 #include "WrapPushButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,8 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -115,4 +117,22 @@ QStringList CutCaptions(const QWidget& window, const QWidget* skipped) {
     QStringList findings;
     CheckChildren(window, window, skipped, findings);
     return findings;
+}
+
+void FontSizeRows() {
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("desktop font") << 0;
+    QTest::newRow("12 points") << 12;
+}
+
+ApplicationFontSize::ApplicationFontSize(int pointSize) : desktop_(QApplication::font()) {
+    if (pointSize <= 0)
+        return;
+    QFont larger = desktop_;
+    larger.setPointSize(pointSize);
+    QApplication::setFont(larger);
+}
+
+ApplicationFontSize::~ApplicationFontSize() {
+    QApplication::setFont(desktop_);
 }

@@ -2,7 +2,6 @@
 #include "Password.h"
 #include "QtLoadTestUi.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,22 +95,12 @@ private slots:
         QCOMPARE(dialog->E->displayText(), QStringLiteral("***"));
     }
 
-    void everyCaptionShowsWhole_data() {
-        QTest::addColumn<int>("pointSize");
-        QTest::newRow("desktop font") << 0;
-        QTest::newRow("12 points") << 12;
-    }
+    void everyCaptionShowsWhole_data() { FontSizeRows(); }
 
     void everyCaptionShowsWhole() {
         QFETCH(int, pointSize);
-        const QFont desktop = QApplication::font();
-        if (pointSize > 0) {
-            QFont large = desktop;
-            large.setPointSize(pointSize);
-            QApplication::setFont(large);
-        }
+        const ApplicationFontSize size(pointSize);
         TPasswordDlg prompt;
-        QApplication::setFont(desktop);
         const QStringList cut = CutCaptions(prompt);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
