@@ -80,8 +80,7 @@ void Cascade(QMdiArea& area, QSize size) {
         return;
     const int step = CascadeStep(*windows.first());
     const QSize room = area.viewport()->size();
-    const QSize fitting(std::min(size.width(), std::max(room.width(), 1)),
-                        std::min(size.height(), std::max(room.height(), 1)));
+    const QSize fitting = room.isEmpty() ? size : size.boundedTo(room);
     const int places = Places(room, fitting, step);
     int place = 0;
     for (QMdiSubWindow* window : windows) {

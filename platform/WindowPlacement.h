@@ -19,9 +19,9 @@ QPoint PlaceClearOf(const QRect& window, const QRect& keepClear, const QRect& sc
 // title stays in sight.
 int CascadeStep(const QMdiSubWindow& window);
 
-// A new document window's place: one step below and right of the last
-// place taken, starting again at the top when the window would leave the
-// frame.
+// A new document window's place: the first place of a cascade, from the
+// top left, that no other window takes and where the window stays inside
+// the frame; the top left when there is none.
 QPoint NewWindowPlace(const QMdiArea& area, const QMdiSubWindow& window);
 
 // The frame's document windows in a cascade, each at `size` (so that its
