@@ -130,7 +130,10 @@ void QuestionBankMenu::ImportQuestionsClick() {
         TForm2* document = mainWindow_.ActiveDocument();
         if (!document)
             document = mainWindow_.NewDocument();
-        added = document->AddQuestions(result.Questions);
+        const std::optional<std::size_t> taken = document->AddQuestions(result.Questions);
+        if (!taken)
+            return; // the author keeps the protocol, and the test as it was
+        added = *taken;
     }
     ShowMessage(ImportReport(result, added), &mainWindow_);
 }

@@ -104,13 +104,17 @@ void TForm2::StoreQuestion(const TestRec& question) {
     FillQuestionGrid();
 }
 
-std::size_t TForm2::AddQuestions(const std::vector<TestRec>& questions) {
+std::optional<std::size_t> TForm2::AddQuestions(const std::vector<TestRec>& questions) {
     const std::size_t room = MaxQuestions - Test.QuestionCount();
     const std::size_t added = std::min(room, questions.size());
+    if (added == 0)
+        return 0;
+    if (!ConfirmProtocolLoss(Test, this))
+        return std::nullopt;
     for (std::size_t i = 0; i < added; ++i)
         Test.AddQuestion(questions[i]);
-    if (added > 0)
-        Test.ClearProtocol();
+    Test.ClearProtocol();
+    Modified = true;
     FillQuestionGrid();
     return added;
 }

@@ -2,6 +2,8 @@
 
 #include "TestModel.h"
 
+#include <optional>
+
 #include <QMdiSubWindow>
 
 class QAction;
@@ -22,8 +24,10 @@ public:
     // Adds the question (EditIndex -1) or puts it in place of question EditIndex.
     void StoreQuestion(const TestRec& question);
     // Appends the questions while the test has room and returns how many it
-    // took. Adding questions empties the protocol, as storing one does.
-    std::size_t AddQuestions(const std::vector<TestRec>& questions);
+    // took. Adding questions empties the protocol, as storing one does, so a
+    // protocol with entries is emptied only if the author agrees: otherwise
+    // nothing is added and nothing returned.
+    std::optional<std::size_t> AddQuestions(const std::vector<TestRec>& questions);
 
     CTest Test;
     // The question the editor was last opened on from this window; -1 for a

@@ -73,7 +73,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         for (int i = 0; i < 3; ++i) {
             Form1->N2Click();
-            Form1->ActiveDocument()->EditIndex = -1;
             for (int question = 0; question < 30; ++question) // enough for a scroll bar
                 Form1->ActiveDocument()->StoreQuestion(Question("Q"));
         }

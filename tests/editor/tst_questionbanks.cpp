@@ -68,22 +68,47 @@ private slots:
         QVERIFY(Form1->Banks->ExportTest->isEnabled());
     }
 
-    // The questions are added after the test's own, the protocol, which
-    // names questions by their place, is emptied, and what was left out is told.
+    // The questions are added after the test's own and what was left out is
+    // told. The protocol, which names questions by their place, is emptied
+    // if the author agrees; "Нет" changes nothing.
+    void importAddsToTheActiveTest_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Да") << true;
+        QTest::newRow("Нет") << false;
+    }
+
     void importAddsToTheActiveTest() {
+        QFETCH(bool, yes);
         Form1->N2Click();
         TForm2* document = Form1->ActiveDocument();
-        document->EditIndex = -1;
         document->StoreQuestion(Question("Own", 2));
         document->Test.AddProtocolEntry(PlpRec{"pupil", 1, {AnswerRec{}}});
+        document->Modified = false;
         const QString bank = Write("bank.gift", "Столица? {=Москва ~Казань}\n\n"
                                                 "Сопоставьте. {=a -> b}\n\n"
                                                 "Озеро✓? {=Байкал}\n");
-        const QString report = Import(bank);
+        QString asked;
+        QString report;
+        Answer::Modal<QMessageBox>([&](QMessageBox* box) {
+            asked = box->text();
+            if (yes)
+                Answer::MessageBox(QMessageBox::Ok, &report);
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        ChooseFile(bank, QStringLiteral("Банки вопросов (*.gift *.txt *.aiken *.xml)"));
+        Form1->Banks->ImportQuestionsClick();
+        QCOMPARE(asked, QStringLiteral("Протокол теста содержит 1 запись. После этого изменения "
+                                       "протокол будет очищен. Продолжить?"));
         QCOMPARE(Form1->Documents().size(), 1);
+        QCOMPARE(document->Test.ProtocolCount(), yes ? 0 : 1);
+        QCOMPARE(document->Modified, yes);
+        if (!yes) {
+            QCOMPARE(GridColumn(document->SG, 2), QStringList{"Own"});
+            QVERIFY(report.isEmpty());
+            return;
+        }
         QCOMPARE(GridColumn(document->SG, 1), (QStringList{"1", "1", "?"}));
         QCOMPARE(GridColumn(document->SG, 2), (QStringList{"Own", "Столица?", "Озеро?"}));
-        QCOMPARE(document->Test.ProtocolCount(), 0);
         QCOMPARE(report, QStringLiteral("Добавлено вопросов: 2.\n\n"
                                         "Пропущены вопросы:\n"
                                         "строка 3: вопрос на соответствие\n\n"
