@@ -12,6 +12,7 @@ Application::Application(int& argc, char** argv, const QString& title) : QApplic
     if (qtTexts_.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&qtTexts_);
+    installTranslator(&missingQtTexts_);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

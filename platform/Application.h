@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MissingQtTexts.h"
+
 #include <QApplication>
 #include <QTranslator>
 
@@ -14,6 +16,7 @@ public:
 
 private:
     QTranslator qtTexts_;
+    MissingQtTexts missingQtTexts_;
 };
 
 // The text of the error box for an escaped exception.

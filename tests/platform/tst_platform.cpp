@@ -7,7 +7,9 @@
 #include "Win1251.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -164,6 +166,10 @@ private slots:
         QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QStringLiteral("Да"));
         QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), QStringLiteral("Нет"));
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+        // The type column: texts Qt's own translations lack.
+        const QFileIconProvider types;
+        QCOMPARE(types.type(QFileInfo(QDir::tempPath())), QStringLiteral("Папка"));
+        QCOMPARE(types.type(QFileInfo(QStringLiteral("/"))), QStringLiteral("Диск"));
     }
 
     void anEscapedErrorIsShownAndTheProgramGoesOn() {
