@@ -1,21 +1,26 @@
-// Saving and loading a picture-heavy test against writing and reading the same
-// number of bytes raw, in the same run; opening a test of 10 000 questions;
-// and the peak memory of a load against the file's size.
+// Loads and saves against the operating system's reading and writing of the
+// same bytes, taken in interleaved pairs; the peak memory of loads against the
+// size of the file; the client's move to a question with large pictures.
+// Prints one table at the end: case, what was measured, ratio, goal.
 
-#include "CollectedLines.h"
-#include "GradeSession.h"
+#include "BenchFolder.h"
+#include "BenchTests.h"
+#include "FileIO.h"
+#include "NextQuestion.h"
+#include "PeakMemory.h"
+#include "RawFileIO.h"
+#include "Summary.h"
 #include "TestFile.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <fcntl.h>
-#include <map>
-#include <memory>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <chrono>
+#include <functional>
+
+#include <QApplication>
 
 namespace {
+
+constexpr int Pairs = 7;
 
 class SilentUi : public LoadTestUi {
 public:
@@ -23,201 +28,158 @@ public:
     std::optional<std::string> AskPassword() override { return std::nullopt; }
 };
 
-// About 100 MB: 128 questions, each with two 24-bit pictures of 512 x 256.
-const CTest& PictureHeavy() {
-    static const CTest test = [] {
-        CTest built;
-        for (int i = 0; i < 128; ++i) {
-            TestRec question;
-            question.Text = "question " + std::to_string(i);
-            question.PictureCount = 2;
-            question.Picture1 = std::make_shared<Bitmap>(512, 256, Pixel24Bit, 0x00336699u + i);
-            question.Picture2 = std::make_shared<Bitmap>(512, 256, Pixel24Bit, 0x00996633u + i);
-            question.Answers = {{"yes", 1, true}, {"no", 0, false}};
-            built.AddQuestion(question);
-        }
-        return built;
-    }();
-    return test;
+BenchFolder* Folder = nullptr;
+
+double SecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-CTest ManyQuestions() {
+// Times the subject and its baseline one after the other, the order swapped
+// at every pair, so that both meet the machine in the same state.
+void TimePairs(benchmark::State& state, const std::string& name, double goal,
+               const std::function<void()>& subject, const std::function<void()>& baseline) {
+    subject(); // the first of each meets caches and memory the others find ready
+    baseline();
+    std::vector<double> subjectTimes, baselineTimes;
+    for (auto _ : state) {
+        const bool subjectFirst = subjectTimes.size() % 2 == 0;
+        if (!subjectFirst)
+            baselineTimes.push_back(SecondsOf(baseline));
+        subjectTimes.push_back(SecondsOf(subject));
+        if (subjectFirst)
+            baselineTimes.push_back(SecondsOf(baseline));
+        state.SetIterationTime(subjectTimes.back());
+    }
+    AddRatioRow(name, subjectTimes, baselineTimes, goal);
+}
+
+CTest Loaded(const std::filesystem::path& path) {
     CTest test;
-    for (int i = 0; i < 10000; ++i) {
-        TestRec question;
-        question.Text = "Question number " + std::to_string(i) + ": which of these holds?";
-        question.AnswerKind = std::uint8_t(i % 3);
-        for (int j = 0; j < 4; ++j)
-            question.Answers.push_back(
-                {"answer option " + std::to_string(j), std::uint8_t(j), j == 1});
-        test.AddQuestion(question);
-    }
+    SilentUi ui;
+    if (LoadTest(test, path, false, ui))
+        throw std::runtime_error("refused: " + path.string());
     return test;
 }
 
-const std::string HeavyPath = "/tmp/bench-picture-heavy.test";
-const std::string RawPath = "/tmp/bench-raw.bin";
-const std::string ManyPath = "/tmp/bench-many-questions.test";
+void Load(benchmark::State& state, const std::string& name, const std::filesystem::path& path) {
+    TimePairs(
+        state, name, 1.2, [&] { Loaded(path); }, [&] { ReadRaw(path); });
+}
 
-std::size_t HeavyFileSize() {
-    static const std::size_t size = [] {
-        CTest test = PictureHeavy();
-        SaveTest(test, HeavyPath);
-        return ReadWholeFile(HeavyPath).size();
+void Save(benchmark::State& state, const std::string& name, const std::filesystem::path& from) {
+    CTest test = Loaded(from);
+    const std::filesystem::path saved = *Folder / "saved.test";
+    SaveTest(test, saved);
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(saved);
+    TimePairs(
+        state, name, 1.2, [&] { SaveTest(test, saved); },
+        [&] { WriteRaw(*Folder / "raw.bin", bytes); });
+    std::filesystem::remove(saved);
+    std::filesystem::remove(*Folder / "raw.bin");
+}
+
+void Peak(benchmark::State& state, const std::string& name, const std::filesystem::path& path,
+          double goal, bool grade) {
+    double peak = 0;
+    for (auto _ : state)
+        peak = PeakMemoryOfLoad(path, grade);
+    AddPeakRow(name, peak, double(std::filesystem::file_size(path)), goal);
+}
+
+const std::filesystem::path& SavedFile(const char* name, CTest (*build)()) {
+    static std::map<std::string, std::filesystem::path> files;
+    auto [place, fresh] = files.try_emplace(name, *Folder / name);
+    if (fresh) {
+        CTest test = build();
+        SaveTest(test, place->second);
+    }
+    return place->second;
+}
+
+const std::filesystem::path& Pictures24() {
+    return SavedFile("pictures-24.test", TwentyFourBitPictures);
+}
+
+const std::filesystem::path& Pictures8() {
+    static const std::filesystem::path path = [] {
+        std::filesystem::path p = *Folder / "pictures-8.test";
+        WriteEightBitPictureFile(p);
+        return p;
     }();
-    return size;
+    return path;
 }
 
-void SaveTest_PictureHeavy(benchmark::State& state) {
-    CTest test = PictureHeavy();
-    for (auto _ : state)
-        SaveTest(test, HeavyPath);
-    state.SetBytesProcessed(std::int64_t(state.iterations() * HeavyFileSize()));
+const std::filesystem::path& ManyQuestions() {
+    return SavedFile("many-questions.test", ManyQuestionsWithProtocol);
 }
 
-// What a save is measured against: the same bytes written and flushed to disk.
-void WriteRaw(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes(HeavyFileSize(), 0x5A);
-    for (auto _ : state) {
-        const int fd = ::open(RawPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::fsync(fd) != 0)
-            state.SkipWithError("raw write failed");
-        ::close(fd);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
+const std::filesystem::path& TypedAnswers() {
+    return SavedFile("typed-answers.test", TypedAnswerProtocol);
 }
 
-void LoadTest_PictureHeavy(benchmark::State& state) {
-    HeavyFileSize();
-    SilentUi ui;
-    for (auto _ : state) {
-        auto test = std::make_unique<CTest>();
-        if (LoadTest(*test, HeavyPath, false, ui))
-            state.SkipWithError("load refused");
-        state.PauseTiming();
-        test.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations() * HeavyFileSize()));
+const std::filesystem::path& Photographs() {
+    return SavedFile("photographs.test", LargePhotographs);
 }
 
-// What a load is measured against: the same bytes read into fresh memory, as a
-// plain program reads a file.
-void ReadRaw(benchmark::State& state) {
-    const std::size_t size = HeavyFileSize();
-    for (auto _ : state) {
-        std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[size]);
-        const int fd = ::open(HeavyPath.c_str(), O_RDONLY);
-        if (::read(fd, buffer.get(), size) != ssize_t(size))
-            state.SkipWithError("raw read failed");
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.get());
-        state.PauseTiming();
-        buffer.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations() * size));
-}
-
-void LoadTest_TenThousandQuestions(benchmark::State& state) {
-    CTest many = ManyQuestions();
-    SaveTest(many, ManyPath);
-    SilentUi ui;
-    for (auto _ : state) {
-        CTest test;
-        if (LoadTest(test, ManyPath, false, ui))
-            state.SkipWithError("load refused");
-    }
-}
-
-// An entry of 10 000 answers of every kind, graded under the percentage formula.
-void GradeSession_LargeEntry(benchmark::State& state) {
-    CTest test = ManyQuestions();
-    test.Options.Formula = "? % > 90\r@ \"5\"\r:? % > 75\r@ \"4\"\r:? % > 50\r@ \"3\"\r: @ \"2\"";
-    PlpRec entry;
-    for (std::uint16_t i = 0; i < test.QuestionCount(); ++i) {
-        AnswerRec answer;
-        answer.Question = i;
-        const std::string typed = "answer option 1";
-        if (test.Questions()[i].AnswerKind == TypedAnswer) {
-            answer.Data[0] = std::uint8_t(typed.size());
-            std::copy(typed.begin(), typed.end(), answer.Data.begin() + 1);
-        } else {
-            answer.Data[0] = 0b0110;
+void RegisterCases() {
+    const auto pairs = [](benchmark::internal::Benchmark* b) {
+        b->Iterations(Pairs)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    const auto once = [](benchmark::internal::Benchmark* b) {
+        b->Iterations(1)->Unit(benchmark::kMillisecond);
+    };
+    pairs(benchmark::RegisterBenchmark("Load/Pictures24", [](benchmark::State& s) {
+        Load(s, "load ÷ raw read, 100 MB of 24-bit pictures", Pictures24());
+    }));
+    pairs(benchmark::RegisterBenchmark("Load/Pictures8", [](benchmark::State& s) {
+        Load(s, "load ÷ raw read, 100 MB of 8-bit pictures", Pictures8());
+    }));
+    pairs(benchmark::RegisterBenchmark("Save/Pictures24", [](benchmark::State& s) {
+        Save(s, "save ÷ raw write + fsync, 24-bit pictures", Pictures24());
+    }));
+    pairs(benchmark::RegisterBenchmark("Save/Pictures8", [](benchmark::State& s) {
+        Save(s, "save ÷ raw write + fsync, 8-bit pictures (as 24)", Pictures8());
+    }));
+    once(benchmark::RegisterBenchmark("Peak/Pictures24", [](benchmark::State& s) {
+        Peak(s, "peak memory of a load ÷ file, 24-bit pictures", Pictures24(), 1.2, false);
+    }));
+    once(benchmark::RegisterBenchmark("Peak/Pictures8", [](benchmark::State& s) {
+        Peak(s, "peak memory of a load ÷ file, 8-bit pictures", Pictures8(), 1.2, false);
+    }));
+    once(benchmark::RegisterBenchmark("Peak/ManyQuestions", [](benchmark::State& s) {
+        Peak(s, "peak memory ÷ file, 65 535 questions, 20 entries", ManyQuestions(), 4, false);
+    }));
+    once(benchmark::RegisterBenchmark("Peak/TypedAnswersGraded", [](benchmark::State& s) {
+        Peak(s, "peak memory ÷ file, load and grade 65 535 typed", TypedAnswers(), 4, true);
+    }));
+    benchmark::RegisterBenchmark("Client/NextQuestion", [](benchmark::State& s) {
+        std::vector<double> seconds;
+        for (auto _ : s) {
+            seconds = TimeNextQuestion(Photographs(), 10);
+            s.SetIterationTime(seconds.back());
         }
-        entry.Answers.push_back(answer);
-    }
-    test.Options.AskCount = test.QuestionCount();
-    CollectedLines output;
-    for (auto _ : state)
-        GradeSession(test, entry, output);
-}
-
-BENCHMARK(SaveTest_PictureHeavy)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(WriteRaw)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(LoadTest_PictureHeavy)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(ReadRaw)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(LoadTest_TenThousandQuestions)->Unit(benchmark::kMillisecond);
-BENCHMARK(GradeSession_LargeEntry)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-// How much the peak resident memory of a fresh child process grows while it
-// loads the file, in bytes.
-long PeakMemoryOfLoad(const std::string& path) {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return 0;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        rusage before{}, after{};
-        ::getrusage(RUSAGE_SELF, &before);
-        CTest test;
-        SilentUi ui;
-        LoadTest(test, path, false, ui);
-        ::getrusage(RUSAGE_SELF, &after);
-        const long grown = (after.ru_maxrss - before.ru_maxrss) * 1024L;
-        ::write(pipe[1], &grown, sizeof grown);
-        ::_exit(0);
-    }
-    long grown = 0;
-    if (::read(pipe[0], &grown, sizeof grown) != sizeof grown)
-        grown = 0;
-    ::waitpid(child, nullptr, 0);
-    ::close(pipe[0]);
-    ::close(pipe[1]);
-    return grown;
+        AddTimeRow("client \"Дальше  >>\", two 4000×3000 pictures", seconds, 0.016);
+    })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (RunAsPeakMemoryChild(argc, argv))
+        return 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const double size = double(HeavyFileSize());
-    const double peak = double(PeakMemoryOfLoad(HeavyPath));
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        return reporter.seconds.count(a) && reporter.seconds.count(b)
-                   ? reporter.seconds[a] / reporter.seconds[b]
-                   : 0.0;
-    };
-    std::printf("\nfile size                %.1f MB\n", size / 1e6);
-    std::printf("save / raw write         %.2f\n", ratio("SaveTest_PictureHeavy", "WriteRaw"));
-    std::printf("load / raw read          %.2f\n", ratio("LoadTest_PictureHeavy", "ReadRaw"));
-    std::printf("peak memory of a load    %.1f MB = %.2f x the file size\n", peak / 1e6,
-                peak / size);
-    std::remove(HeavyPath.c_str());
-    std::remove(RawPath.c_str());
-    std::remove(ManyPath.c_str());
+    BenchFolder folder;
+    Folder = &folder;
+    RegisterCases();
+    benchmark::RunSpecifiedBenchmarks();
+    PrintSummary();
     benchmark::Shutdown();
 }
