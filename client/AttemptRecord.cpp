@@ -31,7 +31,7 @@ QString ToQString(const std::string& utf8) {
 }
 
 // Data in hex, without the zero bytes at its end.
-QString DataToHex(const Data& data) {
+QString DataToHex(std::span<const std::uint8_t> data) {
     std::size_t used = data.size();
     while (used > 0 && data[used - 1] == 0)
         --used;
@@ -40,7 +40,9 @@ QString DataToHex(const Data& data) {
 }
 
 QJsonObject AnswerToJson(const AnswerRec& answer) {
-    return {{"Question", answer.Question}, {"Done", answer.Done}, {"Data", DataToHex(answer.Data)}};
+    return {{"Question", answer.Question},
+            {"Done", answer.Done},
+            {"Data", DataToHex(answer.Data.Significant())}};
 }
 
 [[noreturn]] void Refuse(const QString& field, const QString& what) {
@@ -121,7 +123,7 @@ AnswerRec AnswerFromJson(const QJsonValue& value, const QString& path) {
     AnswerRec answer;
     answer.Question = std::uint16_t(fields.Integer("Question", 0, MaxQuestions - 1));
     answer.Done = fields.Flag("Done");
-    answer.Data = fields.Bytes("Data");
+    answer.Data = AnswerData(fields.Bytes("Data"));
     return answer;
 }
 

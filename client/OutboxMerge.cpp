@@ -43,7 +43,8 @@ std::optional<std::string> AnswerMisfit(const CTest& test, const AnswerRec& answ
 // keep cleared, texts in the form the text code keeps.
 PlpRec StoredEntry(const CTest& test, PlpRec entry) {
     entry.User = StoredForm(entry.User);
-    for (AnswerRec& answer : entry.Answers) {
+    AnswerList stored;
+    for (AnswerRec answer : entry.Answers) {
         answer.Done = false;
         const TestRec& question = test.Questions()[answer.Question];
         std::size_t kept = 0;
@@ -55,19 +56,19 @@ PlpRec StoredEntry(const CTest& test, PlpRec entry) {
             kept = (OptionCount(question) + 7) / 8;
             break;
         case TypedAnswer: {
-            std::string text = StoredForm(
-                std::string(answer.Data.begin() + 1, answer.Data.begin() + 1 + answer.Data[0]));
+            std::string text = StoredForm(std::string(answer.Data.Text()));
             text.resize(std::min(text.size(), test_file::TypedAnswerMaxLength));
-            answer.Data[0] = std::uint8_t(text.size());
-            std::copy(text.begin(), text.end(), answer.Data.begin() + 1);
+            answer.Data.SetText(text);
             kept = 1 + text.size();
             break;
         }
         default:
             break;
         }
-        std::fill(answer.Data.begin() + std::ptrdiff_t(kept), answer.Data.end(), 0);
+        answer.Data.ClearFrom(kept);
+        stored.push_back(answer);
     }
+    entry.Answers = std::move(stored);
     return entry;
 }
 
@@ -76,7 +77,8 @@ std::string EntryKey(const PlpRec& entry) {
     std::string key = entry.User + '\0' + std::to_string(entry.Points);
     for (const AnswerRec& answer : entry.Answers) {
         key += '\0' + std::to_string(answer.Question) + ':';
-        key.append(answer.Data.begin(), answer.Data.end());
+        for (std::size_t i = 0; i < answer.Data.size(); ++i)
+            key += char(answer.Data[i]);
     }
     return key;
 }

@@ -164,9 +164,10 @@ std::array<std::uint8_t, 256> TForm1::ShownAnswer(bool asTaken) const {
 void TForm1::TakeAnswer() {
     if (!AnswerChanged || Current >= Session.Answers.size())
         return;
-    AnswerRec& answer = Session.Answers[Current];
+    AnswerRec answer = Session.Answers[Current];
     answer.Done = true;
-    answer.Data = ShownAnswer(true);
+    answer.Data = AnswerData(ShownAnswer(true));
+    Session.Answers.Set(Current, answer);
     AnswerChanged = false;
 }
 

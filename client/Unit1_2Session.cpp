@@ -80,10 +80,13 @@ bool TForm1::OpenChosenTest(const std::filesystem::path& path) {
 
 void TForm1::StartSession() {
     Session.Points = 0;
-    Session.Answers.assign(Test.Options.AskCount, AnswerRec{});
     const std::vector<std::uint16_t> order = QuestionOrder(Test, random_);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        Session.Answers[i].Question = order[i];
+    Session.Answers.clear();
+    for (std::size_t i = 0; i < Test.Options.AskCount; ++i) {
+        AnswerRec answer;
+        answer.Question = i < order.size() ? order[i] : 0;
+        Session.Answers.push_back(answer);
+    }
     attempt_ = AttemptRecord{};
     attempt_.Id = NewAttemptId();
     attempt_.TestPath = TestPath;
@@ -137,8 +140,9 @@ void TForm1::ShowEntry(std::uint16_t index) {
 }
 
 std::optional<std::uint16_t> TForm1::OpenEntryAfter(std::uint16_t index) const {
-    for (std::size_t i = std::size_t(index) + 1; i < Session.Answers.size(); ++i)
-        if (!Session.Answers[i].Done)
+    std::size_t i = std::size_t(index) + 1;
+    for (auto answer = Session.Answers.From(i); answer != Session.Answers.end(); ++answer, ++i)
+        if (!(*answer).Done)
             return std::uint16_t(i);
     return std::nullopt;
 }

@@ -30,8 +30,12 @@ bool TestRec::operator==(const TestRec& other) const {
 }
 
 void CTest::AddQuestion(const TestRec& question) {
+    AddQuestion(TestRec(question));
+}
+
+void CTest::AddQuestion(TestRec&& question) {
     if (questions_.size() < MaxQuestions)
-        questions_.push_back(question);
+        questions_.push_back(std::move(question));
 }
 
 void CTest::ReplaceQuestion(std::uint16_t index, const TestRec& question) {
@@ -64,9 +68,14 @@ void CTest::MoveQuestion(std::uint16_t from, std::uint16_t to) {
     else
         std::rotate(first + to, first + from, first + from + 1);
     // The protocol follows its questions to their new places.
-    for (PlpRec& entry : protocol_)
-        for (AnswerRec& answer : entry.Answers)
+    for (PlpRec& entry : protocol_) {
+        AnswerList moved;
+        for (AnswerRec answer : entry.Answers) {
             answer.Question = MovedIndex(answer.Question, from, to);
+            moved.push_back(answer);
+        }
+        entry.Answers = std::move(moved);
+    }
 }
 
 void CTest::ClearProtocol() {
@@ -74,8 +83,12 @@ void CTest::ClearProtocol() {
 }
 
 void CTest::AddProtocolEntry(const PlpRec& entry) {
+    AddProtocolEntry(PlpRec(entry));
+}
+
+void CTest::AddProtocolEntry(PlpRec&& entry) {
     if (protocol_.size() < MaxProtocolEntries)
-        protocol_.push_back(entry);
+        protocol_.push_back(std::move(entry));
 }
 
 void CTest::GetProtocolEntry(std::uint16_t index, PlpRec& entry) const {

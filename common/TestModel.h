@@ -1,8 +1,8 @@
 #pragma once
 
+#include "AnswerList.h"
 #include "Bitmap.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,18 +72,10 @@ struct TestRec {
     bool operator==(const TestRec& other) const;
 };
 
-struct AnswerRec {
-    std::uint16_t Question = 0;
-    bool Done = false; // held in memory only
-    std::array<std::uint8_t, 256> Data{};
-
-    bool operator==(const AnswerRec&) const = default;
-};
-
 struct PlpRec {
     std::string User;
     std::uint16_t Points = 0;
-    std::vector<AnswerRec> Answers;
+    AnswerList Answers;
 
     bool operator==(const PlpRec&) const = default;
 };
@@ -107,6 +99,7 @@ public:
 
     // A full test (65535 questions) takes no more.
     void AddQuestion(const TestRec& question);
+    void AddQuestion(TestRec&& question);
     // Past the end: appends.
     void ReplaceQuestion(std::uint16_t index, const TestRec& question);
     // Past the end: leaves `question` as it was.
@@ -120,6 +113,7 @@ public:
     void ClearProtocol();
     // A full protocol (65535 entries) takes no more.
     void AddProtocolEntry(const PlpRec& entry);
+    void AddProtocolEntry(PlpRec&& entry);
     // Past the end: leaves `entry` as it was.
     void GetProtocolEntry(std::uint16_t index, PlpRec& entry) const;
 

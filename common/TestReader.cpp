@@ -9,6 +9,7 @@
 #include "TextCodec.h"
 #include "VarInt.h"
 
+#include <algorithm>
 #include <limits>
 
 using namespace test_file;
@@ -205,51 +206,51 @@ TestRec ReadQuestion(ContentReader& in, PixelArena& arena) {
     return question;
 }
 
-AnswerRec ReadGivenAnswer(ContentReader& in, const std::vector<TestRec>& questions) {
-    AnswerRec answer;
+void ReadGivenAnswer(ContentReader& in, const std::vector<TestRec>& questions,
+                     AnswerList& answers) {
     const std::size_t at = in.Position();
     const std::uint64_t index = in.Number("Question", AnySize);
     if (index >= questions.size())
         in.Refuse("Question", at,
                   std::to_string(index) + ", but the question count is " +
                       std::to_string(questions.size()));
-    answer.Question = std::uint16_t(index);
-    const TestRec& question = questions[index];
-    switch (question.AnswerKind) {
-    case OneChoice:
-        answer.Data[0] = in.Byte("Choice");
-        break;
-    case SeveralChoices: {
-        const auto set = in.Bytes("Chosen", (question.Answers.size() + 7) / 8);
-        std::copy(set.begin(), set.end(), answer.Data.begin());
+    const auto question = std::uint16_t(index);
+    const TestRec& asked = questions[index];
+    switch (asked.AnswerKind) {
+    case OneChoice: {
+        const std::uint8_t choice = in.Byte("Choice");
+        answers.Append(question, false, {&choice, 1});
         break;
     }
+    case SeveralChoices:
+        answers.Append(question, false, in.Bytes("Chosen", (asked.Answers.size() + 7) / 8));
+        break;
     case TypedAnswer: {
-        std::string text = ReadText(in, "Text", TextLineBreak);
-        text.resize(std::min(text.size(), TypedAnswerMaxLength));
-        answer.Data[0] = std::uint8_t(text.size());
-        std::copy(text.begin(), text.end(), answer.Data.begin() + 1);
+        const std::string text = ReadText(in, "Text", TextLineBreak);
+        std::uint8_t data[AnswerData::Capacity];
+        data[0] = std::uint8_t(std::min(text.size(), TypedAnswerMaxLength));
+        std::copy_n(text.begin(), data[0], data + 1);
+        answers.Append(question, false, {data, std::size_t(data[0]) + 1});
         break;
     }
     default:
+        answers.Append(question, false, {});
         break;
     }
-    return answer;
 }
 
 PlpRec ReadProtocolEntry(ContentReader& in, const CTest& test) {
     PlpRec entry;
     entry.User = ReadText(in, "User", TextLineBreak);
     entry.Points = std::uint16_t(in.Number("Points", std::numeric_limits<std::uint16_t>::max()));
-    const std::size_t asked = test.Options.AskCount;
-    entry.Answers.reserve(std::min(asked, in.Remaining()));
     in.At().Part = "Answers";
-    for (std::size_t i = 0; i < asked; ++i) {
+    for (std::size_t i = 0; i < test.Options.AskCount; ++i) {
         in.At().Element = i;
-        entry.Answers.push_back(ReadGivenAnswer(in, test.Questions()));
+        ReadGivenAnswer(in, test.Questions(), entry.Answers);
     }
     in.At().Part = nullptr;
     in.At().Element = NoIndex;
+    entry.Answers.shrink_to_fit();
     return entry;
 }
 

@@ -79,8 +79,11 @@ bool FitsTest(const PlpRec& entry, const CTest& test) {
     const std::size_t asked = test.Options.AskCount;
     if (entry.Answers.size() < asked)
         return false;
-    return std::all_of(entry.Answers.begin(), entry.Answers.begin() + std::ptrdiff_t(asked),
-                       [&](const AnswerRec& a) { return a.Question < test.QuestionCount(); });
+    auto answer = entry.Answers.begin();
+    for (std::size_t i = 0; i < asked; ++i, ++answer)
+        if ((*answer).Question >= test.QuestionCount())
+            return false;
+    return true;
 }
 
 void WriteGivenAnswer(ByteWriter& out, const AnswerRec& answer, const TestRec& question) {
@@ -90,14 +93,12 @@ void WriteGivenAnswer(ByteWriter& out, const AnswerRec& answer, const TestRec& q
         out.Put(answer.Data[0]);
         break;
     case SeveralChoices:
-        out.Append(std::span(answer.Data).first((StoredOptionCount(question) + 7) / 8));
+        for (std::size_t i = 0; i < (StoredOptionCount(question) + 7) / 8; ++i)
+            out.Put(answer.Data[i]);
         break;
-    case TypedAnswer: {
-        const std::size_t length = answer.Data[0];
-        WriteText(out, std::string(answer.Data.begin() + 1,
-                                   answer.Data.begin() + 1 + std::ptrdiff_t(length)));
+    case TypedAnswer:
+        WriteText(out, std::string(answer.Data.Text()));
         break;
-    }
     default:
         break;
     }
@@ -109,8 +110,11 @@ void WriteProtocol(ByteWriter& out, const CTest& test) {
             continue;
         WriteText(out, entry.User);
         WriteVarInt(out, entry.Points);
-        for (std::size_t i = 0; i < test.Options.AskCount; ++i)
-            WriteGivenAnswer(out, entry.Answers[i], test.Questions()[entry.Answers[i].Question]);
+        auto answer = entry.Answers.begin();
+        for (std::size_t i = 0; i < test.Options.AskCount; ++i, ++answer) {
+            const AnswerRec given = *answer;
+            WriteGivenAnswer(out, given, test.Questions()[given.Question]);
+        }
     }
 }
 
@@ -141,7 +145,7 @@ std::size_t SizeBound(const CTest& test) {
     }
     for (const PlpRec& entry : test.Protocol()) {
         size += text(entry.User) + 10;
-        for (const AnswerRec& answer : entry.Answers) // a typed answer holds up to 255 characters
+        for (const AnswerRec answer : entry.Answers) // a typed answer holds up to 255 characters
             size += 5 + 32 + 2 * std::size_t(answer.Data[0]) + 20;
     }
     return size + (size / 200 + 1) * 8; // the position list

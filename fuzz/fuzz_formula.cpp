@@ -41,8 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         answer.Question = std::uint16_t(data[2 + i % 3] % 4);
         answer.Data[0] = data[3 + i % 3];
         answer.Data[1] = data[4];
-        if (answer.Question == 2)
-            answer.Data[0] %= 8, std::fill(answer.Data.begin() + 1, answer.Data.end(), 'z');
+        if (answer.Question == 2) {
+            answer.Data[0] %= 8;
+            for (std::size_t b = 1; b < AnswerData::Capacity; ++b)
+                answer.Data[b] = 'z';
+        }
         entry.Answers.push_back(answer);
     }
     const std::string formula(reinterpret_cast<const char*>(data + 5), size - 5);

@@ -18,11 +18,10 @@ void DropIfBlank(std::string& text) {
 }
 
 void DropIfBlank(AnswerRec& answer) {
-    std::string typed(answer.Data.begin() + 1, answer.Data.begin() + 1 + answer.Data[0]);
+    std::string typed(answer.Data.Text());
     DropIfBlank(typed);
     answer.Data = {};
-    answer.Data[0] = std::uint8_t(typed.size());
-    std::copy(typed.begin(), typed.end(), answer.Data.begin() + 1);
+    answer.Data.SetText(typed);
 }
 
 // The test as a save and a load give it back: blank texts emptied, pictures of
@@ -46,10 +45,14 @@ CTest AsTheFileKeepsIt(const CTest& test) {
     }
     for (PlpRec entry : test.Protocol()) {
         DropIfBlank(entry.User);
-        for (AnswerRec& answer : entry.Answers)
+        AnswerList answers;
+        for (AnswerRec answer : entry.Answers) {
             if (test.Questions()[answer.Question].AnswerKind == TypedAnswer)
                 DropIfBlank(answer);
-        kept.AddProtocolEntry(entry);
+            answers.push_back(answer);
+        }
+        entry.Answers = std::move(answers);
+        kept.AddProtocolEntry(std::move(entry));
     }
     return kept;
 }

@@ -5,8 +5,7 @@
 #include <algorithm>
 
 std::string_view TypedText(const AnswerRec& answer) {
-    const std::size_t length = answer.Data[0];
-    return std::string_view(reinterpret_cast<const char*>(answer.Data.data()) + 1, length);
+    return answer.Data.Text();
 }
 
 AnswerPicks::AnswerPicks(const CTest& test) : test_(test), matchTexts_(test.Questions().size()) {}

@@ -16,7 +16,5 @@ void SetChosenOptions(AnswerRec& answer, const std::vector<std::uint8_t>& option
 }
 
 void SetTypedText(AnswerRec& answer, const std::string& text) {
-    const std::size_t length = std::min<std::size_t>(text.size(), answer.Data.size() - 1);
-    answer.Data[0] = std::uint8_t(length);
-    std::copy_n(text.begin(), length, answer.Data.begin() + 1);
+    answer.Data.SetText(text);
 }

@@ -53,6 +53,12 @@ PlpRec MakeEntry(const CTest& test, const std::string& user) {
     return entry;
 }
 
+void SetAnswerByte(PlpRec& entry, std::size_t index, std::uint8_t byte) {
+    AnswerRec answer = entry.Answers[index];
+    answer.Data[0] = byte;
+    entry.Answers.Set(index, answer);
+}
+
 CTest FileTest(const std::filesystem::path& path) {
     CTest test;
     if (ParseTest(ReadWholeFile(path), test) != ParseResult::Loaded)

@@ -21,6 +21,10 @@ CTest MakeSampleTest();
 // (or nothing, for a typed answer).
 PlpRec MakeEntry(const CTest& test, const std::string& user);
 
+// Byte 0 of the Data of given answer `index` of `entry`: a one-choice answer's
+// option number, or the first eight options of a several-choice one.
+void SetAnswerByte(PlpRec& entry, std::size_t index, std::uint8_t byte);
+
 // The test the file holds now; throws when it holds none.
 CTest FileTest(const std::filesystem::path& path);
 

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@
 
 namespace {
 
-std::string Hex(const std::array<std::uint8_t, 256>& data) {
+std::string Hex(std::span<const std::uint8_t> data) {
     std::size_t used = data.size();
     while (used > 0 && data[used - 1] == 0)
         --used;
@@ -54,7 +55,7 @@ std::string State(const TForm1& f) {
                         " P" + (pending ? Hex(*pending) : "-") + " A";
     for (const AnswerRec& answer : f.Session.Answers)
         state += std::to_string(answer.Question) + ":" + (answer.Done ? "1" : "0") + ":" +
-                 Hex(answer.Data) + ",";
+                 Hex(answer.Data.Significant()) + ",";
     return state;
 }
 

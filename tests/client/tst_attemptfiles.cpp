@@ -86,9 +86,13 @@ void AttemptFilesTest::recordsComeBackAsWritten_data() {
     QTest::addColumn<AttemptRecord>("record");
     const CTest sample = MakeSampleTest();
     AttemptRecord journal = AttemptOn(sample, "/класс/тест.test", Cp1251("Иванов «Б»\r\n9"));
-    journal.Entry.Answers[0].Done = false;
-    journal.Entry.Answers[1].Data = {};
-    journal.Entry.Answers[1].Data.back() = 0x80; // the last byte counts too
+    AnswerRec undone = journal.Entry.Answers[0];
+    undone.Done = false;
+    journal.Entry.Answers.Set(0, undone);
+    AnswerRec lastByte = journal.Entry.Answers[1];
+    lastByte.Data = {};
+    lastByte.Data[AnswerData::Capacity - 1] = 0x80; // the last byte counts too
+    journal.Entry.Answers.Set(1, lastByte);
     journal.Current = 2;
     journal.SecondsLeft = 65535;
     std::array<std::uint8_t, 256> typed{};

@@ -196,7 +196,7 @@ void KillsTest::aKilledAttemptLosesNoAnswer() {
         std::array<std::uint8_t, 256> expected{};
         const QByteArray bytes = QByteArray::fromHex(given.toLatin1());
         std::copy(bytes.begin(), bytes.end(), expected.begin());
-        QVERIFY2(entry.Answers[i].Data == expected,
+        QVERIFY2(entry.Answers[i].Data == AnswerData(expected),
                  qPrintable(run + ": answer " + QString::number(i)));
     }
     // Nothing is left of the journal, nor of the saves of it that were killed.

@@ -22,8 +22,8 @@ CTest TestWithEntries(int count) {
     for (int i = 0; i < count; ++i) {
         PlpRec entry = MakeEntry(test, std::string(1, char('a' + i)));
         entry.Points = 100;
-        entry.Answers[0].Data[0] = 2;
-        entry.Answers[1].Data[0] = 0;
+        SetAnswerByte(entry, 0, 2);
+        SetAnswerByte(entry, 1, 0);
         test.AddProtocolEntry(entry);
     }
     return test;
@@ -114,10 +114,10 @@ void ProtocolWindowTest::gradeIsRecomputedForTheTopSelectedRow() {
     PlpRec entry;
     test.GetProtocolEntry(0, entry);
     entry.User = "b";
-    entry.Answers[1].Data[0] = 0b0101; // both right several choices: 4 more
+    SetAnswerByte(entry, 1, 0b0101); // both right several choices: 4 more
     test.AddProtocolEntry(entry);
     entry.User = "c";
-    entry.Answers[0].Data[0] = 1; // the wrong one choice: 5 less
+    SetAnswerByte(entry, 0, 1); // the wrong one choice: 5 less
     test.AddProtocolEntry(entry);
     const fs::path path = folder_->Save(test);
     ClientWindows w;

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string TypedText(const AnswerRec& answer) {
-    return std::string(answer.Data.begin() + 1, answer.Data.begin() + 1 + answer.Data[0]);
+    return std::string(answer.Data.Text());
 }
 
 // The answer controls from the top of the answer area down.

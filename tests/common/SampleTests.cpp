@@ -14,8 +14,7 @@ PictureRef GradientPicture(std::uint32_t width, std::uint32_t height, std::uint8
 AnswerRec TypedAnswerRec(std::uint16_t question, const std::string& text) {
     AnswerRec answer;
     answer.Question = question;
-    answer.Data[0] = std::uint8_t(text.size());
-    std::copy(text.begin(), text.end(), answer.Data.begin() + 1);
+    answer.Data.SetText(text);
     return answer;
 }
 

@@ -45,9 +45,11 @@ class MainWindowTest : public QObject {
         test.Options.KeepProtocol = true;
         PlpRec entry;
         entry.User = "pupil";
-        entry.Answers.resize(3);
-        for (std::uint16_t i = 0; i < 3; ++i)
-            entry.Answers[i].Question = i;
+        for (std::uint16_t i = 0; i < 3; ++i) {
+            AnswerRec answer;
+            answer.Question = i;
+            entry.Answers.push_back(answer);
+        }
         for (int i = 0; i < entries; ++i)
             test.AddProtocolEntry(entry);
         SaveTest(test, Path(name).toStdString());

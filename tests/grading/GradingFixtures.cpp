@@ -40,8 +40,7 @@ AnswerRec TickedAnswer(std::uint16_t question, std::initializer_list<int> option
 AnswerRec TypedAnswerRec(std::uint16_t question, std::string_view typed) {
     AnswerRec answer;
     answer.Question = question;
-    answer.Data[0] = std::uint8_t(typed.size());
-    std::copy(typed.begin(), typed.end(), answer.Data.begin() + 1);
+    answer.Data.SetText(typed);
     return answer;
 }
 

@@ -29,11 +29,11 @@ PlpRec UnfittingEntry() {
     PlpRec entry;
     std::string typed(255, '\xff');
     typed.replace(100, 3, "red");
-    std::vector<AnswerRec> answers{ChoiceAnswer(0, 200), ChoiceAnswer(999, 1),
-                                   TickedAnswer(1, {}),  TypedAnswerRec(2, typed),
-                                   ChoiceAnswer(3, 1),   ChoiceAnswer(4, 1)};
-    answers[2].Data.fill(0xff);
-    entry.Answers = answers;
+    AnswerRec everyBit = TickedAnswer(1, {});
+    for (std::size_t i = 0; i < AnswerData::Capacity; ++i)
+        everyBit.Data[i] = 0xff;
+    entry.Answers = {ChoiceAnswer(0, 200),     ChoiceAnswer(999, 1), everyBit,
+                     TypedAnswerRec(2, typed), ChoiceAnswer(3, 1),   ChoiceAnswer(4, 1)};
     return entry;
 }
 

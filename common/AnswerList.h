@@ -1,0 +1,84 @@
+#pragma once
+
+#include "AnswerRec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
+
+// The given answers of a protocol entry, packed about as tightly as the test
+// file keeps them: a protocol can hold millions, most of a byte or two. Each
+// is the question's index with the Done flag, and the significant bytes of
+// its Data. Answers are read as values and changed with Set.
+class AnswerList {
+public:
+    // Reads the answers one after the other, each as a value.
+    class const_iterator {
+    public:
+        using iterator_concept = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+        using value_type = AnswerRec;
+        using difference_type = std::ptrdiff_t;
+        using reference = AnswerRec;
+        using pointer = void;
+
+        const_iterator() = default;
+        AnswerRec operator*() const;
+        const_iterator& operator++();
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+    private:
+        friend class AnswerList;
+        const_iterator(const AnswerList* list, std::size_t index, std::size_t offset)
+            : list_(list), index_(index), offset_(offset) {}
+
+        const AnswerList* list_ = nullptr;
+        std::size_t index_ = 0;
+        std::size_t offset_ = 0;
+    };
+
+    AnswerList() = default;
+    AnswerList(std::initializer_list<AnswerRec> answers);
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // Finding an answer by its place reads up to a few of the answers before it.
+    const AnswerRec operator[](std::size_t index) const;
+    const_iterator begin() const { return {this, 0, 0}; }
+    const_iterator end() const { return {this, count_, bytes_.size()}; }
+    // The answers from `index` on.
+    const_iterator From(std::size_t index) const;
+
+    void push_back(const AnswerRec& answer);
+    void pop_back();
+    // What push_back does, from the parts of an answer; `data` holds at most
+    // AnswerData::Capacity bytes.
+    void Append(std::uint16_t question, bool done, std::span<const std::uint8_t> data);
+    // Moves the answers after `index` when the new one takes more or less room.
+    void Set(std::size_t index, const AnswerRec& answer);
+    void assign(std::size_t count, const AnswerRec& answer);
+    void clear();
+    // Gives back the room kept for answers still to come.
+    void shrink_to_fit();
+
+    bool operator==(const AnswerList&) const = default;
+
+private:
+    // The answer that starts at byte `offset`.
+    AnswerRec Decode(std::size_t offset) const;
+    // The byte where the answer after the one at `offset` starts.
+    std::size_t Next(std::size_t offset) const;
+    std::size_t OffsetOf(std::size_t index) const;
+
+    std::vector<std::uint8_t> bytes_;
+    // Where every Stride-th answer starts.
+    std::vector<std::uint32_t> starts_;
+    std::size_t count_ = 0;
+};

@@ -1,0 +1,46 @@
+#include "AnswerRec.h"
+
+#include <algorithm>
+
+AnswerData::AnswerData(std::span<const std::uint8_t> bytes) {
+    std::size_t size = std::min(bytes.size(), Capacity);
+    while (size > 0 && bytes[size - 1] == 0)
+        --size;
+    held_.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
+}
+
+std::uint8_t& AnswerData::operator[](std::size_t i) {
+    assert(i < Capacity);
+    if (i >= held_.size())
+        held_.resize(i + 1, '\0');
+    return reinterpret_cast<std::uint8_t&>(held_[i]);
+}
+
+std::span<const std::uint8_t> AnswerData::Significant() const {
+    std::size_t size = held_.size();
+    while (size > 0 && held_[size - 1] == '\0')
+        --size;
+    return {reinterpret_cast<const std::uint8_t*>(held_.data()), size};
+}
+
+std::string_view AnswerData::Text() const {
+    if (held_.empty())
+        return {};
+    return std::string_view(held_).substr(1, (*this)[0]);
+}
+
+void AnswerData::SetText(std::string_view text) {
+    const std::size_t length = std::min(text.size(), Capacity - 1);
+    held_.resize(std::max(held_.size(), length + 1), '\0');
+    held_[0] = char(length);
+    std::copy_n(text.begin(), length, held_.begin() + 1);
+}
+
+void AnswerData::ClearFrom(std::size_t first) {
+    if (first < held_.size())
+        held_.resize(first);
+}
+
+bool AnswerData::operator==(const AnswerData& other) const {
+    return std::ranges::equal(Significant(), other.Significant());
+}
