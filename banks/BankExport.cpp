@@ -31,10 +31,13 @@ void TestWideLosses(const CTest& test, ExportFormat format, std::vector<std::str
 
 // Pictures go out as 24-bit PNG files: their colours count, not their format.
 bool SameColours(const Bitmap& a, const Bitmap& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::ranges::equal(a.Pixels(), b.Pixels(), [](std::uint32_t x, std::uint32_t y) {
-               return ((x ^ y) & 0x00FFFFFFu) == 0;
-           });
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (std::uint32_t y = 0; y < a.Height(); ++y)
+        for (std::uint32_t x = 0; x < a.Width(); ++x)
+            if (((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0x00FFFFFFu) != 0)
+                return false;
+    return true;
 }
 
 bool SamePictures(const TestRec& a, const TestRec& b) {

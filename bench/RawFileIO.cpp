@@ -1,7 +1,5 @@
 #include "RawFileIO.h"
 
-#include "HugePages.h"
-
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <memory>
@@ -14,7 +12,6 @@ void ReadRaw(const std::filesystem::path& path) {
         throw std::runtime_error("raw read: cannot open " + path.string());
     const auto size = std::size_t(std::filesystem::file_size(path));
     const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[size]);
-    AdviseHugePages(buffer.get(), size);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::read(fd, buffer.get() + done, size - done);

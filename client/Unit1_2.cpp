@@ -3,6 +3,7 @@
 #include "Unit1_2.h"
 
 #include "FontConvert.h"
+#include "ImageBox.h"
 #include "MessageBox.h"
 #include "Password.h"
 #include "ShowInFront.h"
@@ -64,11 +65,10 @@ void LineUpButtons(std::initializer_list<QPushButton*> fromTheRight, int barHeig
     }
 }
 
-QLabel* CreatePictureBox(QWidget* parent, const char* name) {
-    auto* box = new QLabel(parent);
+// Centred and unscaled: a larger picture is cut, not stretched.
+ImageBox* CreatePictureBox(QWidget* parent, const char* name) {
+    auto* box = new ImageBox(ImageBox::Fit::Centre, parent);
     box->setObjectName(QLatin1String(name));
-    // Centred and unscaled: a larger picture is cut, not stretched.
-    box->setAlignment(Qt::AlignCenter);
     return box;
 }
 

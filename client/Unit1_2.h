@@ -15,6 +15,7 @@
 
 #include <QMainWindow>
 
+class ImageBox;
 class QAction;
 class QCheckBox;
 class QFileDialog;
@@ -83,8 +84,8 @@ public:
     QPushButton* B3;
     QFrame* P3;
     QFrame* P4;
-    QLabel* I1;
-    QLabel* I2;
+    ImageBox* I1;
+    ImageBox* I2;
     QLabel* L;
     QScrollArea* SBox1;
     QFileDialog* Open;

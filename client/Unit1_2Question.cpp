@@ -3,7 +3,7 @@
 
 #include "ChoiceButtons.h"
 #include "FontConvert.h"
-#include "ImageConvert.h"
+#include "ImageBox.h"
 #include "NormalizeAnswer.h"
 #include "Numbering.h"
 #include "SessionPlan.h"
@@ -16,7 +16,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QScrollArea>
 
 namespace {
@@ -24,11 +23,8 @@ namespace {
 constexpr std::size_t MaxShownOptions = 256;
 constexpr int TypedAnswerLength = 255;
 
-void ShowPicture(QLabel& box, const PictureRef& picture) {
-    if (picture)
-        box.setPixmap(QPixmap::fromImage(ToQImage(*picture)));
-    else
-        box.clear();
+void ShowPicture(ImageBox& box, const PictureRef& picture) {
+    box.SetPicture(picture ? *picture : Bitmap());
 }
 
 } // namespace

@@ -1,30 +1,63 @@
 #pragma once
 
-#include "HugePages.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
-// The test file is built and parsed in memory; these are the two cursors.
+// The cursors the test file is written and parsed with.
+
+// Where a writer's bytes go, a block at a time. A sink may change a block
+// before it passes it on.
+class BlockSink {
+public:
+    virtual ~BlockSink() = default;
+    virtual void Take(std::span<std::uint8_t> block) = 0;
+};
 
 class ByteWriter {
 public:
+    // Keeps every byte written, for Bytes() and Take().
+    ByteWriter() = default;
+    // Hands the bytes on to `sink` in blocks of about `blockSize` bytes.
+    ByteWriter(BlockSink& sink, std::size_t blockSize);
+    // Keeps no bytes, only counts them: what a file will take.
+    static ByteWriter Measuring();
+
     void Put(std::uint8_t byte) { bytes_.push_back(byte); }
     void Append(std::span<const std::uint8_t> bytes) {
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     }
-    std::size_t Size() const { return bytes_.size(); }
-    // Room for `total` bytes in all, so that a large file is built without moves.
-    void Reserve(std::size_t total) { ReserveLarge(bytes_, total); }
-    std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+    // Bytes written so far, handed on or not.
+    std::size_t Size() const { return handedOn_ + bytes_.size(); }
+
+    bool IsMeasuring() const { return measuring_; }
+    // Counts bytes without their values; only a measuring writer takes this.
+    void SkipMeasured(std::size_t count);
+    // Room left before the block is full; a writer that keeps everything
+    // never fills one.
+    std::size_t BlockRoom() const;
+    // Hands the block on once it is full.
+    void HandOnFullBlock() {
+        if (bytes_.size() >= blockSize_)
+            HandOn();
+    }
+    // Hands on what is left.
+    void Finish() { HandOn(); }
+
+    // The bytes kept (a writer without a sink: all of them).
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
     std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 
 private:
+    void HandOn();
+
     std::vector<std::uint8_t> bytes_;
+    BlockSink* sink_ = nullptr;
+    std::size_t blockSize_ = SIZE_MAX;
+    std::size_t handedOn_ = 0;
+    bool measuring_ = false;
 };
 
 // Raised by ByteReader when the data ends before what it is asked to read.

@@ -1,6 +1,5 @@
 #include "FileIO.h"
 
-#include "HugePages.h"
 #include "SaveTemporary.h"
 
 #include <cerrno>
@@ -44,7 +43,7 @@ std::size_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t size, const fs::p
     return filled;
 }
 
-void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, const fs::path& path) {
+void WriteAll(int fd, std::span<const std::uint8_t> bytes, const fs::path& path) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -86,6 +85,39 @@ void RefuseUnwritable(const fs::path& target) {
         ::close(fd);
 }
 
+// Hands every block to the file.
+class DescriptorSink : public BlockSink {
+public:
+    DescriptorSink(int fd, const fs::path& path) : fd_(fd), path_(path) {}
+    void Take(std::span<std::uint8_t> block) override { WriteAll(fd_, block, path_); }
+
+private:
+    int fd_;
+    const fs::path& path_;
+};
+
+// Writes a temporary file beside the target with `write` and renames it over
+// the target.
+void WriteThroughTemporary(const fs::path& path,
+                           const std::function<void(int fd, const fs::path& target)>& write) {
+    // Replacing a link would cut it; write to the file it points at.
+    std::error_code error;
+    fs::path target = path;
+    if (fs::is_symlink(path, error)) {
+        fs::path resolved = fs::weakly_canonical(path, error);
+        if (!error)
+            target = std::move(resolved);
+    }
+    RefuseUnwritable(target);
+    RemoveStaleTemporaries(target);
+    SaveTemporary temporary(target);
+    write(temporary.Descriptor(), target);
+    if (::fchmod(temporary.Descriptor(), ModeForTarget(target)) != 0 ||
+        ::fsync(temporary.Descriptor()) != 0 || temporary.CloseForWriting() != 0)
+        ThrowSystemError(target, errno);
+    temporary.ReplaceTarget();
+}
+
 } // namespace
 
 FileError::FileError(fs::path path, std::string reason)
@@ -103,7 +135,7 @@ bool IsFileAt(int fd, const fs::path& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
+FileBytes ReadFileBytes(const fs::path& path) {
     // Only regular files: a FIFO would wait for a writer and a device such as
     // /dev/zero never ends. The type is checked before opening, so that
     // nothing else is even opened, and again on what was opened, without
@@ -118,34 +150,39 @@ std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
     if (::fstat(file.Get(), &info) != 0)
         ThrowSystemError(path, errno);
     ExpectRegularFile(info.st_mode, path);
-    std::vector<std::uint8_t> bytes;
-    ReserveLarge(bytes, std::size_t(info.st_size));
-    bytes.resize(std::size_t(info.st_size));
-    bytes.resize(ReadUpTo(file.Get(), bytes.data(), bytes.size(), path));
-    if (bytes.size() == std::size_t(info.st_size)) {
-        // The file may have grown since fstat.
-        std::uint8_t chunk[65536];
-        while (const std::size_t n = ReadUpTo(file.Get(), chunk, sizeof chunk, path))
-            bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    return bytes;
+    // Not zero-filled: the read fills it.
+    FileBytes bytes{std::make_shared_for_overwrite<std::uint8_t[]>(std::size_t(info.st_size)),
+                    std::size_t(info.st_size)};
+    bytes.Size = ReadUpTo(file.Get(), bytes.Data.get(), bytes.Size, path);
+    if (bytes.Size < std::size_t(info.st_size))
+        return bytes;
+    // The file may have grown since fstat.
+    std::vector<std::uint8_t> more;
+    std::uint8_t chunk[65536];
+    while (const std::size_t n = ReadUpTo(file.Get(), chunk, sizeof chunk, path))
+        more.insert(more.end(), chunk, chunk + n);
+    if (more.empty())
+        return bytes;
+    FileBytes grown{std::make_shared_for_overwrite<std::uint8_t[]>(bytes.Size + more.size()),
+                    bytes.Size + more.size()};
+    std::copy_n(bytes.Data.get(), bytes.Size, grown.Data.get());
+    std::copy(more.begin(), more.end(), grown.Data.get() + bytes.Size);
+    return grown;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
+    const FileBytes bytes = ReadFileBytes(path);
+    return {bytes.Data.get(), bytes.Data.get() + bytes.Size};
+}
+
+void WriteFileAtomically(const fs::path& path, const std::function<void(BlockSink&)>& write) {
+    WriteThroughTemporary(path, [&write](int fd, const fs::path& target) {
+        DescriptorSink sink(fd, target);
+        write(sink);
+    });
 }
 
 void WriteFileAtomically(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    // Replacing a link would cut it; write to the file it points at.
-    std::error_code error;
-    fs::path target = path;
-    if (fs::is_symlink(path, error)) {
-        fs::path resolved = fs::weakly_canonical(path, error);
-        if (!error)
-            target = std::move(resolved);
-    }
-    RefuseUnwritable(target);
-    RemoveStaleTemporaries(target);
-    SaveTemporary temporary(target);
-    WriteAll(temporary.Descriptor(), bytes, target);
-    if (::fchmod(temporary.Descriptor(), ModeForTarget(target)) != 0 ||
-        ::fsync(temporary.Descriptor()) != 0 || temporary.CloseForWriting() != 0)
-        ThrowSystemError(target, errno);
-    temporary.ReplaceTarget();
+    WriteThroughTemporary(
+        path, [&bytes](int fd, const fs::path& target) { WriteAll(fd, bytes, target); });
 }

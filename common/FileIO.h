@@ -1,7 +1,12 @@
 #pragma once
 
+#include "ByteBuffer.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +30,17 @@ private:
 // its name, and not removed).
 bool IsFileAt(int fd, const std::filesystem::path& path);
 
+// The bytes of a whole file, held so that parts of them can be kept on their
+// own: pictures read from a test file stay views into them.
+struct FileBytes {
+    std::shared_ptr<std::uint8_t[]> Data;
+    std::size_t Size = 0;
+
+    std::span<std::uint8_t> Span() const { return {Data.get(), Size}; }
+};
+
+// Only regular files are read.
+FileBytes ReadFileBytes(const std::filesystem::path& path);
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes a temporary file beside the target and renames it over the target,
@@ -32,4 +48,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 // then synced (a failing sync is reported, the new file being in place). A
 // target that cannot be written (read-only) is a file error, and temporary
 // files that killed saves of the target left behind are removed first.
+// `write` hands the file's bytes to the sink it is given, block by block.
+void WriteFileAtomically(const std::filesystem::path& path,
+                         const std::function<void(BlockSink&)>& write);
 void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

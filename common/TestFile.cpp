@@ -19,7 +19,7 @@ void SaveTest(CTest& test, const std::filesystem::path& path) {
 }
 
 void SaveTest(CTest& test, const std::filesystem::path& path, Random& random) {
-    WriteFileAtomically(path, SerializeTest(test, random));
+    WriteFileAtomically(path, [&](BlockSink& file) { WriteTest(test, random, file); });
 }
 
 // A password can hold characters the file cannot keep; what was typed counts
@@ -32,7 +32,7 @@ bool PasswordMatches(const std::string& typed, const std::string& password) {
 bool LoadTest(CTest& test, const std::filesystem::path& path, bool askPassword, LoadTestUi& ui) {
     CTest loaded;
     std::string reason;
-    switch (ParseTest(ReadWholeFile(path), loaded, &reason)) {
+    switch (ParseTest(ReadFileBytes(path), loaded, &reason)) {
     case ParseResult::NotATest:
         ui.ShowRefusal(NotATestMessage(), reason);
         return true;

@@ -13,13 +13,16 @@
 #include <vector>
 
 // The .test file: a coded marker, a size field, the content, and the list of
-// positions scrambled by the writer. Built and parsed in memory as a whole.
+// positions scrambled by the writer. Parsed in memory as a whole, written a
+// block at a time.
 
 enum class ParseResult { Loaded, NotATest, Damaged };
 
 // On Loaded, `test` holds the file's test; otherwise it is left as it was and
 // `reason`, when given, says what was found at which byte ("Questions[0].Picture1.PixelFormat
 // at byte 40: 9, at most 8"), in English, for tools and tests.
+// Pictures of the test read keep views into `file` while they are most of it.
+ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason = nullptr);
 ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason = nullptr);
 
 // Bytes no test file holds, met by the reading steps below; what() is the reason.
@@ -28,7 +31,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The bytes of the file. Sets AskCount to QuestionCount unless RandomSubset.
+// Hands the bytes of the file to `file` in blocks of a few megabytes, each
+// scrambled on its way: the file's size and its scrambled positions are known
+// before its first byte. Sets AskCount to QuestionCount unless RandomSubset.
+void WriteTest(CTest& test, Random& random, BlockSink& file);
+// The same into memory.
 std::vector<std::uint8_t> SerializeTest(CTest& test, Random& random);
 
 // Writes atomically; throws FileError.
@@ -67,10 +74,8 @@ std::string WrongPasswordMessage();
 // throw DamagedTestData.
 void WriteText(ByteWriter& out, const std::string& text);
 std::string ReadText(ByteReader& in, const char* lineBreak);
-void WritePicture(ByteWriter& out, const Bitmap* picture);
-PictureRef ReadPicture(ByteReader& in, PixelArena& arena);
 // How many positions a file of this size field scrambles.
 std::uint32_t ScrambleCount(std::uint32_t sizeField);
-// Writing form: scrambles the content of `file` (whose size field is set) and
-// appends the position list.
+// Writing form, for a file put together whole in memory: scrambles the
+// content of `file` (whose size field is set) and appends the position list.
 void ScramblePass(std::vector<std::uint8_t>& file, Random& random);

@@ -46,7 +46,9 @@ struct Place {
 // Reads the content and refuses it, naming the place, where it cannot be a test's.
 class ContentReader {
 public:
-    explicit ContentReader(ByteReader& in) : in_(in) {}
+    // Pictures keep views into the bytes that `owner` holds.
+    explicit ContentReader(ByteReader& in, std::shared_ptr<const std::uint8_t[]> owner = nullptr)
+        : in_(in), owner_(std::move(owner)) {}
 
     Place& At() { return place_; }
     std::size_t Position() const { return in_.Position(); }
@@ -85,8 +87,14 @@ public:
         return "the content ends at byte " + std::to_string(Position() + Remaining());
     }
 
+    // A view of bytes the reader gave out, which keeps them alive.
+    std::shared_ptr<const std::uint8_t[]> Share(const std::uint8_t* bytes) const {
+        return {owner_, bytes};
+    }
+
 private:
     ByteReader& in_;
+    std::shared_ptr<const std::uint8_t[]> owner_;
     Place place_;
 };
 
@@ -129,17 +137,8 @@ ShrRec ReadFont(ContentReader& in, const char* name) {
     return font;
 }
 
-template <unsigned Size>
-void ReadPixels(const std::uint8_t* from, std::span<std::uint32_t> pixels) {
-    for (std::uint32_t& colour : pixels) {
-        std::uint32_t value = 0;
-        for (unsigned i = 0; i < Size; ++i)
-            value |= std::uint32_t(*from++) << (8 * i);
-        colour = value;
-    }
-}
-
-PictureRef ReadPicture(ContentReader& in, PixelArena& arena) {
+PictureRef ReadPicture(ContentReader& in, const char* name) {
+    in.At().Part = name;
     const auto width = std::uint32_t(in.Number("Width", LargestSide));
     const auto height = std::uint32_t(in.Number("Height", LargestSide));
     const std::size_t formatAt = in.Position();
@@ -152,35 +151,12 @@ PictureRef ReadPicture(ContentReader& in, PixelArena& arena) {
         in.Refuse("Pixels", in.Position(),
                   std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
                       std::to_string(size) + " bytes, but " + in.End());
-    const std::uint8_t* from = in.Bytes("Pixels", std::uint64_t(width) * height * size).data();
-    auto picture = std::make_shared<Bitmap>(width, height, format,
-                                            arena.Allocate(std::size_t(width) * height));
-    const auto pixels = picture->Pixels();
-    switch (size) {
-    case 1:
-        ReadPixels<1>(from, pixels);
-        break;
-    case 2:
-        ReadPixels<2>(from, pixels);
-        break;
-    case 3:
-        ReadPixels<3>(from, pixels);
-        break;
-    default:
-        ReadPixels<4>(from, pixels);
-        break;
-    }
-    return picture;
-}
-
-PictureRef ReadPicture(ContentReader& in, const char* name, PixelArena& arena) {
-    in.At().Part = name;
-    PictureRef picture = ReadPicture(in, arena);
+    const auto pixels = in.Bytes("Pixels", std::uint64_t(width) * height * size);
     in.At().Part = nullptr;
-    return picture;
+    return std::make_shared<Bitmap>(width, height, format, in.Share(pixels.data()));
 }
 
-TestRec ReadQuestion(ContentReader& in, PixelArena& arena) {
+TestRec ReadQuestion(ContentReader& in) {
     TestRec question;
     question.Text = ReadText(in, "Text", TextLineBreak);
     const std::uint8_t bits = in.Byte("QuestionByte");
@@ -188,9 +164,9 @@ TestRec ReadQuestion(ContentReader& in, PixelArena& arena) {
     question.AnswerKind = (bits >> AnswerKindShift) & AnswerKindMask;
     question.Numbering = std::uint8_t(bits >> NumberingShift);
     if (question.PictureCount >= 1)
-        question.Picture1 = ReadPicture(in, "Picture1", arena);
+        question.Picture1 = ReadPicture(in, "Picture1");
     if (question.PictureCount >= 2)
-        question.Picture2 = ReadPicture(in, "Picture2", arena);
+        question.Picture2 = ReadPicture(in, "Picture2");
     question.Answers.resize(in.Byte("OptionCount"));
     in.At().Part = "Answers";
     for (std::size_t i = 0; i < question.Answers.size(); ++i) {
@@ -286,11 +262,10 @@ CTest ReadContent(ContentReader& in) {
         options.AskCount = std::uint16_t(questionCount);
     const auto protocolCount =
         options.KeepProtocol ? std::size_t(in.Number("ProtocolCount", MaxProtocolEntries)) : 0;
-    PixelArena arena;
     in.At().Section = "Questions";
     for (std::size_t i = 0; i < questionCount; ++i) {
         in.At().Item = i;
-        test.AddQuestion(ReadQuestion(in, arena));
+        test.AddQuestion(ReadQuestion(in));
     }
     in.At().Section = "Protocol";
     for (std::size_t i = 0; i < protocolCount; ++i) {
@@ -301,7 +276,7 @@ CTest ReadContent(ContentReader& in) {
 }
 
 // Undoes the writer's scramble pass; the positions follow the content.
-void Unscramble(std::vector<std::uint8_t>& bytes, std::uint64_t contentEnd, std::uint32_t count) {
+void Unscramble(std::span<std::uint8_t> bytes, std::uint64_t contentEnd, std::uint32_t count) {
     ByteReader positions(bytes, std::size_t(contentEnd));
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = positions.Position();
@@ -319,6 +294,22 @@ void Unscramble(std::vector<std::uint8_t>& bytes, std::uint64_t contentEnd, std:
                    std::to_string(contentEnd));
         bytes[std::size_t(r)] ^= std::uint8_t(BitCount(std::uint32_t(r)));
     }
+}
+
+// Pictures read keep the whole file's bytes alive. When they are not most of
+// it, each takes pixels of its own instead, so that the rest can go.
+void KeepPicturesWorthTheirFile(CTest& test, std::size_t fileSize) {
+    std::size_t pixelBytes = 0;
+    for (const TestRec& question : test.Questions())
+        for (const PictureRef& picture : {question.Picture1, question.Picture2})
+            if (picture)
+                pixelBytes += picture->HeldBytes().size();
+    if (pixelBytes == 0 || pixelBytes >= fileSize / 2)
+        return;
+    for (const TestRec& question : test.Questions())
+        for (const PictureRef& picture : {question.Picture1, question.Picture2})
+            if (picture)
+                picture->Unshare();
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {
@@ -340,12 +331,13 @@ std::string ReadText(ByteReader& in, const char* lineBreak) {
     return ReadText(reader, "Text", lineBreak);
 }
 
-PictureRef ReadPicture(ByteReader& in, PixelArena& arena) {
-    ContentReader reader(in);
-    return ReadPicture(reader, "Picture", arena);
+ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason) {
+    auto owner = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+    return ParseTest(FileBytes{{owner, owner->data()}, owner->size()}, test, reason);
 }
 
-ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason) {
+ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason) {
+    const std::span<std::uint8_t> bytes = file.Span();
     const auto refuse = [&](ParseResult result, const std::string& why) {
         if (reason)
             *reason = why;
@@ -374,10 +366,11 @@ ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string*
         return badSize(std::to_string(sizeField) + " bytes of content, but ");
     try {
         Unscramble(bytes, contentEnd, ScrambleCount(sizeField));
-        const std::span<const std::uint8_t> contentBytes(bytes.data(), std::size_t(contentEnd));
-        ByteReader content(contentBytes, ContentOffset);
-        ContentReader reader(content);
-        test = ReadContent(reader);
+        ByteReader content(bytes.first(std::size_t(contentEnd)), ContentOffset);
+        ContentReader reader(content, file.Data);
+        CTest loaded = ReadContent(reader);
+        KeepPicturesWorthTheirFile(loaded, file.Size);
+        test = std::move(loaded);
         return ParseResult::Loaded;
     } catch (const DamagedTestData& damage) {
         return refuse(ParseResult::Damaged, damage.what());

@@ -11,6 +11,9 @@ using namespace test_file;
 
 namespace {
 
+// The writer hands the file on in blocks of this size, give or take an item.
+constexpr std::size_t BlockSize = std::size_t(4) << 20;
+
 std::uint8_t OptionsByte(const OptRec& options) {
     return std::uint8_t((options.TimeMode & TimeModeMask) |
                         ((options.ScoringMode & 0x03) << ScoringModeShift) |
@@ -54,26 +57,6 @@ std::size_t StoredOptionCount(const TestRec& question) {
     return std::min(question.Answers.size(), MaxAnswerOptions);
 }
 
-void WriteQuestion(ByteWriter& out, const TestRec& question) {
-    WriteText(out, question.Text);
-    out.Put(std::uint8_t((question.PictureCount & PictureCountMask) |
-                         ((question.AnswerKind & AnswerKindMask) << AnswerKindShift) |
-                         ((question.Numbering & NumberingMask) << NumberingShift)));
-    const unsigned pictures = question.PictureCount & PictureCountMask;
-    if (pictures >= 1)
-        WritePicture(out, question.Picture1.get());
-    if (pictures >= 2)
-        WritePicture(out, question.Picture2.get());
-    const std::size_t options = StoredOptionCount(question);
-    out.Put(std::uint8_t(options));
-    for (std::size_t i = 0; i < options; ++i) {
-        const OTBRec& option = question.Answers[i];
-        WriteText(out, option.Text);
-        out.Put(std::uint8_t(std::min<unsigned>(option.Points, PointsMask) |
-                             (option.Correct ? CorrectBit : 0)));
-    }
-}
-
 // An entry the reader could not take back is left out of the file.
 bool FitsTest(const PlpRec& entry, const CTest& test) {
     const std::size_t asked = test.Options.AskCount;
@@ -104,65 +87,77 @@ void WriteGivenAnswer(ByteWriter& out, const AnswerRec& answer, const TestRec& q
     }
 }
 
-void WriteProtocol(ByteWriter& out, const CTest& test) {
-    for (const PlpRec& entry : test.Protocol()) {
-        if (!FitsTest(entry, test))
+void WriteProtocol(ByteWriter& out, const CTest& test, const std::vector<bool>& fitting) {
+    for (std::size_t e = 0; e < test.Protocol().size(); ++e) {
+        if (!fitting[e])
             continue;
+        const PlpRec& entry = test.Protocol()[e];
         WriteText(out, entry.User);
         WriteVarInt(out, entry.Points);
         auto answer = entry.Answers.begin();
         for (std::size_t i = 0; i < test.Options.AskCount; ++i, ++answer) {
             const AnswerRec given = *answer;
             WriteGivenAnswer(out, given, test.Questions()[given.Question]);
+            out.HandOnFullBlock();
         }
     }
 }
 
-// Each pixel as the first `Size` bytes of its colour, red first.
-template <unsigned Size>
-void AppendPixels(std::vector<std::uint8_t>& bytes, std::span<const std::uint32_t> pixels) {
-    std::size_t at = bytes.size();
-    bytes.resize(at + pixels.size() * Size);
-    std::uint8_t* out = bytes.data() + at;
-    for (const std::uint32_t colour : pixels)
-        for (unsigned i = 0; i < Size; ++i)
-            *out++ = std::uint8_t(colour >> (8 * i));
+// Each held pixel of `From` bytes as the `To` bytes the file stores: cut, or
+// widened with zero bytes.
+template <unsigned From, unsigned To>
+void ConvertPixels(const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, from += From, to += To)
+        for (unsigned b = 0; b < To; ++b)
+            to[b] = b < From ? from[b] : 0;
 }
 
-// An upper bound of the file's size: texts take less than two bytes a character
-// (at most two switch codes and a character code), plus their length fields.
-std::size_t SizeBound(const CTest& test) {
-    auto text = [](const std::string& t) { return 2 * std::min(t.size(), MaxCodedLength) + 20; };
-    const OptRec& options = test.Options;
-    std::size_t size = 64 + text(options.Formula) + text(options.EditPassword) +
-                       text(options.AnswerFont.Name) + text(options.QuestionFont.Name);
-    for (const TestRec& question : test.Questions()) {
-        size += text(question.Text) + 2;
-        for (const PictureRef& picture : {question.Picture1, question.Picture2})
-            size += 20 + (picture ? picture->Pixels().size() * 4 : 0);
-        for (std::size_t i = 0; i < StoredOptionCount(question); ++i)
-            size += text(question.Answers[i].Text) + 1;
+using PixelConverter = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t);
+
+template <unsigned To>
+PixelConverter ConverterTo(unsigned from) {
+    switch (from) {
+    case 1:
+        return ConvertPixels<1, To>;
+    case 2:
+        return ConvertPixels<2, To>;
+    case 3:
+        return ConvertPixels<3, To>;
+    default:
+        return ConvertPixels<4, To>;
     }
-    for (const PlpRec& entry : test.Protocol()) {
-        size += text(entry.User) + 10;
-        for (const AnswerRec answer : entry.Answers) // a typed answer holds up to 255 characters
-            size += 5 + 32 + 2 * std::size_t(answer.Data[0]) + 20;
+}
+
+// The pixels a block at a time: a writer that measures only counts them, and
+// pixels held as the file stores them are copied as they are.
+void WritePixels(ByteWriter& out, const Bitmap& picture, unsigned stored) {
+    const std::span<const std::uint8_t> held = picture.HeldBytes();
+    const unsigned each = picture.BytesPerPixel();
+    const std::size_t count = std::size_t(picture.Width()) * picture.Height();
+    if (out.IsMeasuring()) {
+        out.SkipMeasured(count * stored);
+        return;
     }
-    return size + (size / 200 + 1) * 8; // the position list
-}
-
-void PutLittleEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + std::size_t(i)] = std::uint8_t(value >> (8 * i));
-}
-
-} // namespace
-
-void WriteText(ByteWriter& out, const std::string& text) {
-    const auto coded = EncodeText(text);
-    WriteVarInt(out, std::int64_t(std::min(text.size(), MaxCodedLength)));
-    WriteVarInt(out, std::int64_t(coded.size()));
-    out.Append(coded);
+    if (each == stored) {
+        for (std::size_t done = 0; done < held.size();) {
+            const std::size_t part = std::min(held.size() - done, out.BlockRoom());
+            out.Append(held.subspan(done, part));
+            done += part;
+            out.HandOnFullBlock();
+        }
+        return;
+    }
+    const PixelConverter convert = stored == 4 ? ConverterTo<4>(each) : ConverterTo<3>(each);
+    constexpr std::size_t ChunkPixels = 4096;
+    std::uint8_t chunk[ChunkPixels * 4];
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t part = std::min(
+            {count - done, ChunkPixels, std::max<std::size_t>(out.BlockRoom() / stored, 1)});
+        convert(held.data() + done * each, chunk, part);
+        out.Append({chunk, part * stored});
+        done += part;
+        out.HandOnFullBlock();
+    }
 }
 
 // A missing picture is written as an empty one.
@@ -173,47 +168,36 @@ void WritePicture(ByteWriter& out, const Bitmap* picture) {
     WriteVarInt(out, bitmap.Width());
     WriteVarInt(out, bitmap.Height());
     out.Put(format);
-    const auto pixels = bitmap.Pixels();
-    switch (BytesPerStoredPixel(format)) {
-    case 3:
-        return AppendPixels<3>(out.Bytes(), pixels);
-    case 4:
-        return AppendPixels<4>(out.Bytes(), pixels);
-    default:
-        return; // no other size is written
+    WritePixels(out, bitmap, BytesPerStoredPixel(format));
+}
+
+void WriteQuestion(ByteWriter& out, const TestRec& question) {
+    WriteText(out, question.Text);
+    out.Put(std::uint8_t((question.PictureCount & PictureCountMask) |
+                         ((question.AnswerKind & AnswerKindMask) << AnswerKindShift) |
+                         ((question.Numbering & NumberingMask) << NumberingShift)));
+    const unsigned pictures = question.PictureCount & PictureCountMask;
+    if (pictures >= 1)
+        WritePicture(out, question.Picture1.get());
+    if (pictures >= 2)
+        WritePicture(out, question.Picture2.get());
+    const std::size_t options = StoredOptionCount(question);
+    out.Put(std::uint8_t(options));
+    for (std::size_t i = 0; i < options; ++i) {
+        const OTBRec& option = question.Answers[i];
+        WriteText(out, option.Text);
+        out.Put(std::uint8_t(std::min<unsigned>(option.Points, PointsMask) |
+                             (option.Correct ? CorrectBit : 0)));
     }
 }
 
-std::uint32_t ScrambleCount(std::uint32_t sizeField) {
-    // sizeField / 200 to the nearest integer, halves to even.
-    std::uint32_t count = sizeField / 200;
-    const std::uint32_t remainder = sizeField % 200;
-    if (remainder > 100 || (remainder == 100 && count % 2 == 1))
-        ++count;
-    return count % 65536;
-}
-
-void ScramblePass(std::vector<std::uint8_t>& file, Random& random) {
-    const std::uint64_t end = file.size();
-    const std::uint32_t count = ScrambleCount(std::uint32_t(end - ContentOffset));
-    ByteWriter positions;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t r = random.Between(FirstScrambledPosition, end - 1);
-        WriteVarInt(positions, std::int64_t(r));
-        file[r] ^= std::uint8_t(BitCount(std::uint32_t(r)));
-    }
-    file.insert(file.end(), positions.Bytes().begin(), positions.Bytes().end());
-}
-
-std::vector<std::uint8_t> SerializeTest(CTest& test, Random& random) {
-    OptRec& options = test.Options;
-    if (!options.RandomSubset)
-        options.AskCount = test.QuestionCount();
-
-    ByteWriter out;
-    out.Reserve(SizeBound(test));
+// Everything before the position list: the marker, the size field and the content.
+void WriteContent(ByteWriter& out, const CTest& test, std::uint32_t sizeField,
+                  const std::vector<bool>& fitting) {
+    const OptRec& options = test.Options;
     out.Append(EncodeText(MarkerWord, MarkerStartRow));
-    out.Append(std::vector<std::uint8_t>(4, 0));
+    for (int i = 0; i < 4; ++i)
+        out.Put(std::uint8_t(sizeField >> (8 * i)));
     WritePassword(out, options.EditPassword);
     const std::uint8_t optionsByte = OptionsByte(options);
     out.Put(optionsByte);
@@ -226,17 +210,120 @@ std::vector<std::uint8_t> SerializeTest(CTest& test, Random& random) {
     WriteFont(out, options.QuestionFont);
     WriteVarInt(out, test.QuestionCount());
     if (options.KeepProtocol)
-        WriteVarInt(out, std::count_if(test.Protocol().begin(), test.Protocol().end(),
-                                       [&](const PlpRec& e) { return FitsTest(e, test); }));
-    for (const TestRec& question : test.Questions())
+        WriteVarInt(out, std::count(fitting.begin(), fitting.end(), true));
+    for (const TestRec& question : test.Questions()) {
         WriteQuestion(out, question);
+        out.HandOnFullBlock();
+    }
     if (options.KeepProtocol)
-        WriteProtocol(out, test);
+        WriteProtocol(out, test, fitting);
+}
 
-    std::vector<std::uint8_t> file = out.Take();
-    if (file.size() - ContentOffset > 0xFFFFFFFFu)
+// The positions of the scramble pass, in the order they were drawn.
+std::vector<std::uint64_t> DrawScramblePositions(std::uint64_t contentEnd, Random& random) {
+    std::vector<std::uint64_t> positions(ScrambleCount(std::uint32_t(contentEnd - ContentOffset)));
+    for (std::uint64_t& r : positions)
+        r = random.Between(FirstScrambledPosition, contentEnd - 1);
+    return positions;
+}
+
+std::vector<std::uint8_t> PositionList(const std::vector<std::uint64_t>& positions) {
+    ByteWriter list;
+    for (const std::uint64_t r : positions)
+        WriteVarInt(list, std::int64_t(r));
+    return list.Take();
+}
+
+void ScrambleByte(std::uint8_t& byte, std::uint64_t position) {
+    byte ^= std::uint8_t(BitCount(std::uint32_t(position)));
+}
+
+// Scrambles the blocks that pass through it at the positions drawn before the
+// first one came.
+class Scrambler : public BlockSink {
+public:
+    Scrambler(std::vector<std::uint64_t> positions, BlockSink& next)
+        : positions_(std::move(positions)), next_(next) {
+        std::sort(positions_.begin(), positions_.end());
+    }
+
+    void Take(std::span<std::uint8_t> block) override {
+        const std::uint64_t end = offset_ + block.size();
+        for (; scrambled_ < positions_.size() && positions_[scrambled_] < end; ++scrambled_)
+            ScrambleByte(block[std::size_t(positions_[scrambled_] - offset_)],
+                         positions_[scrambled_]);
+        offset_ = end;
+        next_.Take(block);
+    }
+
+private:
+    std::vector<std::uint64_t> positions_;
+    BlockSink& next_;
+    std::uint64_t offset_ = 0;
+    std::size_t scrambled_ = 0;
+};
+
+// Keeps the blocks: a whole file in memory.
+class Collector : public BlockSink {
+public:
+    void Take(std::span<std::uint8_t> block) override {
+        bytes.insert(bytes.end(), block.begin(), block.end());
+    }
+    std::vector<std::uint8_t> bytes;
+};
+
+} // namespace
+
+void WriteText(ByteWriter& out, const std::string& text) {
+    const auto coded = EncodeText(text);
+    WriteVarInt(out, std::int64_t(std::min(text.size(), MaxCodedLength)));
+    WriteVarInt(out, std::int64_t(coded.size()));
+    out.Append(coded);
+}
+
+std::uint32_t ScrambleCount(std::uint32_t sizeField) {
+    // sizeField / 200 to the nearest integer, halves to even.
+    std::uint32_t count = sizeField / 200;
+    const std::uint32_t remainder = sizeField % 200;
+    if (remainder > 100 || (remainder == 100 && count % 2 == 1))
+        ++count;
+    return count % 65536;
+}
+
+void ScramblePass(std::vector<std::uint8_t>& file, Random& random) {
+    const std::vector<std::uint64_t> positions = DrawScramblePositions(file.size(), random);
+    for (const std::uint64_t r : positions)
+        ScrambleByte(file[std::size_t(r)], r);
+    const std::vector<std::uint8_t> list = PositionList(positions);
+    file.insert(file.end(), list.begin(), list.end());
+}
+
+void WriteTest(CTest& test, Random& random, BlockSink& file) {
+    OptRec& options = test.Options;
+    if (!options.RandomSubset)
+        options.AskCount = test.QuestionCount();
+    std::vector<bool> fitting;
+    for (const PlpRec& entry : test.Protocol())
+        fitting.push_back(FitsTest(entry, test));
+
+    ByteWriter measure = ByteWriter::Measuring();
+    WriteContent(measure, test, 0, fitting);
+    const std::uint64_t contentEnd = measure.Size();
+    if (contentEnd - ContentOffset > 0xFFFFFFFFu)
         throw std::length_error("test too large for its file format");
-    PutLittleEndian32(file, SizeFieldOffset, std::uint32_t(file.size() - ContentOffset));
-    ScramblePass(file, random);
-    return file;
+    const std::vector<std::uint64_t> positions = DrawScramblePositions(contentEnd, random);
+
+    Scrambler scrambler(positions, file);
+    ByteWriter out(scrambler, BlockSize);
+    WriteContent(out, test, std::uint32_t(contentEnd - ContentOffset), fitting);
+    if (out.Size() != contentEnd)
+        throw std::logic_error("the test's size changed while it was written");
+    out.Append(PositionList(positions));
+    out.Finish();
+}
+
+std::vector<std::uint8_t> SerializeTest(CTest& test, Random& random) {
+    Collector file;
+    WriteTest(test, random, file);
+    return std::move(file.bytes);
 }

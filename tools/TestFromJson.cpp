@@ -79,7 +79,8 @@ PictureRef PictureFromJson(const JsonField& field) {
         pixelsField.Reject(std::to_string(count) + " colours expected (Width x Height)");
     auto picture = std::make_shared<Bitmap>(width, height, format);
     for (std::size_t i = 0; i < pixels.size(); ++i)
-        picture->Pixels()[i] = std::uint32_t(pixels[i].Integer(0, Uint32Max));
+        picture->SetPixel(std::uint32_t(i % width), std::uint32_t(i / width),
+                          std::uint32_t(pixels[i].Integer(0, Uint32Max)));
     return picture;
 }
 

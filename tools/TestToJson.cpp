@@ -47,7 +47,12 @@ void WritePicture(JsonWriter& json, const PictureRef& picture, bool withPixels) 
     json.IntegerMember("PixelFormat", picture->PixelFormat());
     if (withPixels) {
         json.Key("Pixels");
-        json.NumberArray(picture->Pixels(), picture->Width());
+        std::vector<std::uint32_t> colours;
+        colours.reserve(std::size_t(picture->Width()) * picture->Height());
+        for (std::uint32_t y = 0; y < picture->Height(); ++y)
+            for (std::uint32_t x = 0; x < picture->Width(); ++x)
+                colours.push_back(picture->Pixel(x, y));
+        json.NumberArray(colours, picture->Width());
     }
     json.EndObject();
 }

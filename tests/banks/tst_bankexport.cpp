@@ -18,8 +18,9 @@ namespace {
 PictureRef Picture(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
     auto picture = std::make_shared<Bitmap>(width, height, Pixel24Bit);
     std::uint32_t colour = seed;
-    for (std::uint32_t& pixel : picture->Pixels())
-        pixel = (colour = colour * 1103515245u + 12345u) & 0x00FFFFFFu;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            picture->SetPixel(x, y, (colour = colour * 1103515245u + 12345u) & 0x00FFFFFFu);
     return picture;
 }
 

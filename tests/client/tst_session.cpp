@@ -3,6 +3,7 @@
 #include "Cp1251Literal.h"
 #include "DialogScript.h"
 #include "FileIO.h"
+#include "ImageBox.h"
 #include "TestFile.h"
 #include "Win1251.h"
 
@@ -485,7 +486,8 @@ void SessionTest::picturesAndFonts() {
 
     QVERIFY(f.P4->isVisible());
     QVERIFY(!f.I2->isVisible());
-    QCOMPARE(f.I1->pixmap().size(), QSize(1200, 600)); // unscaled: cut by its box
+    QCOMPARE(f.I1->Picture().Width(), 1200u);
+    QCOMPARE(f.I1->ShownPart().size(), f.I1->size()); // unscaled: cut by its box
     QVERIFY(f.I1->width() > 800 && f.I1->width() < 1200);
     QCOMPARE(f.L->font().pointSize(), 16);
     QVERIFY(f.L->font().italic());
@@ -496,8 +498,8 @@ void SessionTest::picturesAndFonts() {
 
     f.B1Click();
     QVERIFY(f.I2->isVisible());
-    QCOMPARE(f.I1->pixmap().size(), QSize(40, 30));
-    QCOMPARE(f.I2->pixmap().size(), QSize(50, 20));
+    QCOMPARE(f.I1->ShownPart().size(), QSize(40, 30));
+    QCOMPARE(f.I2->ShownPart().size(), QSize(50, 20));
     QCOMPARE(f.I2->width(), 434);
     QVERIFY(f.I2->x() > f.I1->x());
 

@@ -86,7 +86,11 @@ CTest OneQuestionWithOptions(std::size_t options, std::uint8_t kind) {
 }
 
 std::vector<std::uint32_t> PixelList(const Bitmap& picture) {
-    return {picture.Pixels().begin(), picture.Pixels().end()};
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t y = 0; y < picture.Height(); ++y)
+        for (std::uint32_t x = 0; x < picture.Width(); ++x)
+            pixels.push_back(picture.Pixel(x, y));
+    return pixels;
 }
 
 Bitmap Recoded(Bitmap picture, std::uint8_t format) {
