@@ -89,9 +89,12 @@ std::optional<std::string> EntryMisfit(const CTest& test, const PlpRec& entry) {
     if (entry.Answers.size() != test.Options.AskCount)
         return std::to_string(entry.Answers.size()) + " answers, the test asks " +
                std::to_string(test.Options.AskCount) + " questions";
-    for (std::size_t i = 0; i < entry.Answers.size(); ++i)
-        if (const std::optional<std::string> misfit = AnswerMisfit(test, entry.Answers[i]))
+    std::size_t i = 0;
+    for (const AnswerRec answer : entry.Answers) {
+        if (const std::optional<std::string> misfit = AnswerMisfit(test, answer))
             return "Answers[" + std::to_string(i) + "] " + *misfit;
+        ++i;
+    }
     return std::nullopt;
 }
 

@@ -39,8 +39,9 @@ FormulaOperands::FormulaOperands(const CTest& test, const PlpRec& entry, std::ui
     values_.reserve(count);
     before_.reserve(count + 1);
     before_.push_back({});
-    for (std::size_t i = 0; i < count; ++i) {
-        const AnswerRec& answer = entry.Answers[i];
+    auto given = entry.Answers.begin();
+    for (std::size_t i = 0; i < count; ++i, ++given) {
+        const AnswerRec answer = *given;
         const TestRec* question = picks.QuestionOf(answer);
         const bool known = question && question->AnswerKind <= TypedAnswer;
         const std::uint16_t value = known ? PickedValue(*question, picks.Picked(answer)) : 0;

@@ -76,8 +76,9 @@ Scores ScoreAnswers(const CTest& test, const PlpRec& entry) {
     Scores scores;
     AnswerPicks picks(test);
     const std::size_t asked = std::min<std::size_t>(test.Options.AskCount, entry.Answers.size());
-    for (std::size_t i = 0; i < asked; ++i) {
-        const AnswerRec& answer = entry.Answers[i];
+    auto given = entry.Answers.begin();
+    for (std::size_t i = 0; i < asked; ++i, ++given) {
+        const AnswerRec answer = *given;
         const TestRec* question = picks.QuestionOf(answer);
         const std::uint8_t mode = test.Options.ScoringMode;
         // An answer to a question deleted since counts as a one-choice answer with nothing

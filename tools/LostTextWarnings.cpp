@@ -60,10 +60,13 @@ std::vector<std::string> LostTextWarnings(const CTest& test) {
         const PlpRec& entry = test.Protocol()[e];
         const std::string path = Indexed("Protocol", e);
         Check(warnings, entry.User, path + ".User");
-        for (std::size_t a = 0; a < entry.Answers.size(); ++a)
-            if (test.Questions()[entry.Answers[a].Question].AnswerKind == TypedAnswer)
-                Check(warnings, std::string(TypedText(entry.Answers[a])),
+        std::size_t a = 0;
+        for (const AnswerRec answer : entry.Answers) {
+            if (test.Questions()[answer.Question].AnswerKind == TypedAnswer)
+                Check(warnings, std::string(TypedText(answer)),
                       Indexed(path + ".Answers", a) + ".Text");
+            ++a;
+        }
     }
     return warnings;
 }
