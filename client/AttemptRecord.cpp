@@ -45,6 +45,14 @@ QJsonObject AnswerToJson(const AnswerRec& answer) {
             {"Data", DataToHex(answer.Data.Significant())}};
 }
 
+// The hash of a file's bytes, taken block by block as they are written.
+struct HashSink : BlockSink {
+    void Take(std::span<std::uint8_t> block) override {
+        Hash.addData(QByteArrayView(block.data(), qsizetype(block.size())));
+    }
+    QCryptographicHash Hash{QCryptographicHash::Sha256};
+};
+
 [[noreturn]] void Refuse(const QString& field, const QString& what) {
     throw AttemptFormatError((field.isEmpty() ? what : field + ": " + what).toStdString());
 }
@@ -154,11 +162,9 @@ std::string TestFingerprint(const CTest& test) {
     CTest questionsAndOptions = test;
     questionsAndOptions.ClearProtocol();
     Random fixed(0); // the same test gives the same bytes
-    const std::vector<std::uint8_t> bytes = SerializeTest(questionsAndOptions, fixed);
-    return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
-                                    QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
+    HashSink file;
+    WriteTest(questionsAndOptions, fixed, file);
+    return file.Hash.result().toHex().toStdString();
 }
 
 std::vector<std::uint8_t> AttemptToJson(const AttemptRecord& record) {
