@@ -123,6 +123,15 @@ const std::filesystem::path& Photographs() {
     return SavedFile("photographs.test", LargePhotographs);
 }
 
+void NextQuestion(benchmark::State& state) {
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        seconds = TimeNextQuestion(Photographs(), 10);
+        state.SetIterationTime(seconds.back());
+    }
+    AddTimeRow("client \"Дальше  >>\", two 4000×3000 pictures", seconds, 0.016);
+}
+
 void RegisterCases() {
     const auto pairs = [](benchmark::internal::Benchmark* b) {
         b->Iterations(Pairs)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -154,14 +163,7 @@ void RegisterCases() {
     once(benchmark::RegisterBenchmark("Peak/TypedAnswersGraded", [](benchmark::State& s) {
         Peak(s, "peak memory ÷ file, load and grade 65 535 typed", TypedAnswers(), 4, true);
     }));
-    benchmark::RegisterBenchmark("Client/NextQuestion", [](benchmark::State& s) {
-        std::vector<double> seconds;
-        for (auto _ : s) {
-            seconds = TimeNextQuestion(Photographs(), 10);
-            s.SetIterationTime(seconds.back());
-        }
-        AddTimeRow("client \"Дальше  >>\", two 4000×3000 pictures", seconds, 0.016);
-    })
+    benchmark::RegisterBenchmark("Client/NextQuestion", NextQuestion)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
@@ -174,10 +176,12 @@ int main(int argc, char** argv) {
         return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     BenchFolder folder;
     Folder = &folder;
+    // The client's journal of the attempt goes with the run's files, not the user's.
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder / "data").string()));
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
     RegisterCases();
     benchmark::RunSpecifiedBenchmarks();
     PrintSummary();
