@@ -2,8 +2,10 @@
 
 #include "TestModel.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the result window offers the grading: the client's window implements
 // it, tests and test-tool collect the lines.
@@ -16,10 +18,27 @@ public:
     virtual void Show() = 0;
 };
 
-struct Scores {
-    std::uint16_t Points = 0;    // wraps past 65535
+// What one answer adds under the scoring rule `mode`: its points and the most it could add.
+// `question` is nullptr for a question the test no longer has; `picked` is what AnswerPicks gives.
+struct AnswerScore {
+    std::uint32_t Points = 0;
     std::uint32_t MaxPoints = 0;
 };
+AnswerScore ScoreAnswer(std::uint8_t mode, const TestRec* question,
+                        const std::vector<bool>& picked);
+
+struct Scores {
+    std::uint16_t Points = 0; // wraps past 65535
+    std::uint32_t MaxPoints = 0;
+
+    void Add(const AnswerScore& answer) {
+        Points = std::uint16_t(Points + answer.Points);
+        MaxPoints += answer.MaxPoints;
+    }
+};
+
+// How many of the entry's answers are scored: one per asked question, the rest ignored.
+std::size_t ScoredAnswerCount(const CTest& test, const PlpRec& entry);
 
 // Scores the entry's answers under the test's scoring rule.
 Scores ScoreAnswers(const CTest& test, const PlpRec& entry);

@@ -32,10 +32,6 @@ unsigned Worth(std::uint8_t mode, const OTBRec& option) {
     return mode == EveryAnswerScores || mode == CorrectAnswerScores ? option.Points : 1;
 }
 
-void AddPoints(Scores& scores, unsigned points) {
-    scores.Points = std::uint16_t(scores.Points + points);
-}
-
 unsigned HighestPoints(const std::vector<OTBRec>& options) {
     unsigned highest = 0;
     for (const OTBRec& option : options)
@@ -45,52 +41,62 @@ unsigned HighestPoints(const std::vector<OTBRec>& options) {
 
 // Nothing chosen stands for an option worth 0 points that is not correct.
 void ScoreOneChoice(std::uint8_t mode, const std::vector<OTBRec>& options,
-                    const std::vector<bool>& picked, Scores& scores) {
+                    const std::vector<bool>& picked, AnswerScore& score) {
     if (mode > EachIncorrectScoresOne)
         return;
     const auto chosen = std::find(picked.begin(), picked.end(), true);
     const OTBRec chosenOption =
         chosen == picked.end() ? OTBRec{} : options[std::size_t(chosen - picked.begin())];
     const bool byPoints = mode == EveryAnswerScores || mode == CorrectAnswerScores;
-    scores.MaxPoints += byPoints ? HighestPoints(options) : 1;
+    score.MaxPoints += byPoints ? HighestPoints(options) : 1;
     if (Counted(mode, chosenOption))
-        AddPoints(scores, Worth(mode, chosenOption));
+        score.Points += Worth(mode, chosenOption);
 }
 
 // Several choices and typed answers: every option counts on its own.
 void ScoreEachOption(std::uint8_t mode, const TestRec& question, const std::vector<bool>& picked,
-                     Scores& scores) {
+                     AnswerScore& score) {
     for (std::size_t j = 0; j < question.Answers.size(); ++j) {
         const OTBRec& option = question.Answers[j];
         if (!Counted(mode, option))
             continue;
-        scores.MaxPoints += Worth(mode, option);
+        score.MaxPoints += Worth(mode, option);
         if (picked[j])
-            AddPoints(scores, Worth(mode, option));
+            score.Points += Worth(mode, option);
     }
 }
 
 } // namespace
 
+AnswerScore ScoreAnswer(std::uint8_t mode, const TestRec* question,
+                        const std::vector<bool>& picked) {
+    AnswerScore score;
+    // An answer to a question deleted since counts as a one-choice answer with nothing chosen,
+    // of which nothing more is known.
+    if (!question)
+        ScoreOneChoice(mode, {}, {}, score);
+    else if (question->Answers.empty())
+        return score;
+    else if (question->AnswerKind == OneChoice)
+        ScoreOneChoice(mode, question->Answers, picked, score);
+    else if (question->AnswerKind == SeveralChoices || question->AnswerKind == TypedAnswer)
+        ScoreEachOption(mode, *question, picked, score);
+    return score;
+}
+
+std::size_t ScoredAnswerCount(const CTest& test, const PlpRec& entry) {
+    return std::min<std::size_t>(test.Options.AskCount, entry.Answers.size());
+}
+
 Scores ScoreAnswers(const CTest& test, const PlpRec& entry) {
     Scores scores;
     AnswerPicks picks(test);
-    const std::size_t asked = std::min<std::size_t>(test.Options.AskCount, entry.Answers.size());
+    const std::size_t asked = ScoredAnswerCount(test, entry);
     auto given = entry.Answers.begin();
     for (std::size_t i = 0; i < asked; ++i, ++given) {
         const AnswerRec answer = *given;
-        const TestRec* question = picks.QuestionOf(answer);
-        const std::uint8_t mode = test.Options.ScoringMode;
-        // An answer to a question deleted since counts as a one-choice answer with nothing
-        // chosen, of which nothing more is known.
-        if (!question)
-            ScoreOneChoice(mode, {}, {}, scores);
-        else if (question->Answers.empty())
-            continue;
-        else if (question->AnswerKind == OneChoice)
-            ScoreOneChoice(mode, question->Answers, picks.Picked(answer), scores);
-        else if (question->AnswerKind == SeveralChoices || question->AnswerKind == TypedAnswer)
-            ScoreEachOption(mode, *question, picks.Picked(answer), scores);
+        scores.Add(
+            ScoreAnswer(test.Options.ScoringMode, picks.QuestionOf(answer), picks.Picked(answer)));
     }
     return scores;
 }

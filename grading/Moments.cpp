@@ -1,0 +1,36 @@
+#include "Moments.h"
+
+#include <algorithm>
+#include <cmath>
+
+void PairMoments::Add(std::uint64_t x, std::uint64_t y) {
+    ++count_;
+    sumX_ += x;
+    sumY_ += y;
+    squaresX_ += Wide(x) * x;
+    squaresY_ += Wide(y) * y;
+    products_ += Wide(x) * y;
+}
+
+double PairMoments::MeanX() const {
+    return count_ == 0 ? 0 : double(sumX_) / double(count_);
+}
+
+double PairMoments::VarianceX() const {
+    return count_ == 0 ? 0 : double(SquaresX()) / double(count_ * count_);
+}
+
+double PairMoments::VarianceY() const {
+    return count_ == 0 ? 0 : double(SquaresY()) / double(count_ * count_);
+}
+
+std::optional<double> PairMoments::Correlation() const {
+    const Wide squaresX = SquaresX();
+    const Wide squaresY = SquaresY();
+    if (count_ < 2 || squaresX == 0 || squaresY == 0)
+        return std::nullopt;
+    const SignedWide products = SignedWide(count_ * products_) - SignedWide(sumX_ * sumY_);
+    const double correlation =
+        double(products) / (std::sqrt(double(squaresX)) * std::sqrt(double(squaresY)));
+    return std::clamp(correlation, -1.0, 1.0);
+}

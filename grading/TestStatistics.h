@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Spread.h"
+#include "TestModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a test's protocol says about the test and about each of its questions. Every entry is
+// graded anew with the client's scoring rule and formula, as the protocol window's
+// "Посмотреть оценку" does; the points stored with the entries are not used. A figure the
+// protocol cannot give (no attempts, scores that never vary, a maximum of 0) is absent, never a
+// made-up number. docs/statistics.md defines every figure.
+
+// One attempt, graded: what its result window shows.
+struct AttemptResult {
+    std::uint16_t Points = 0; // wraps past 65535, as the client's
+    std::uint32_t MaxPoints = 0;
+    std::uint32_t Percent = 0; // truncated; 0 when the maximum is 0
+    std::size_t Result = 0;    // index into TestStatistics::Results
+};
+
+// One result the formula gives and how many attempts got it.
+struct ResultCount {
+    std::vector<std::string> Lines; // Windows-1251
+    std::uint32_t Attempts = 0;
+};
+
+struct ValueCount {
+    std::uint32_t Value = 0;
+    std::uint32_t Attempts = 0;
+};
+
+// A typed text and how many attempts typed it.
+struct TextCount {
+    std::string Text; // Windows-1251, as stored (normalised by the client)
+    std::uint32_t Attempts = 0;
+};
+
+enum QuestionFlag : unsigned {
+    NobodyRight = 1,            // every attempt scored 0
+    EverybodyRight = 2,         // every attempt scored the maximum
+    LowDiscrimination = 4,      // from 0 to below 0.2
+    NegativeDiscrimination = 8, // below 0
+    UnchosenOption = 16,        // a choice question has an option nobody chose
+};
+
+// Counted over the answers given to the question, which under a random subset are fewer than
+// the attempts.
+struct QuestionStatistics {
+    std::uint32_t Attempts = 0;
+    std::uint32_t MaxPoints = 0; // what one answer to it can earn under the scoring rule
+    // Present once it was answered.
+    std::optional<double> MeanPoints;
+    std::optional<double> StandardDeviation; // of its points
+    // Mean points ÷ maximum, 0..1; absent also when the maximum is 0.
+    std::optional<double> Facility;
+    // Correlation of its points with the points of the rest of the attempt.
+    std::optional<double> Discrimination;
+    // Choice questions: attempts that chose each option. Typed answers: attempts whose text
+    // matched each accepted answer.
+    std::vector<std::uint32_t> OptionCounts;
+    // Attempts that chose nothing, or typed nothing.
+    std::uint32_t Unanswered = 0;
+    // Typed answers: the most frequent texts, most frequent first.
+    std::vector<TextCount> CommonTexts;
+    unsigned Flags = 0; // QuestionFlag bits
+};
+
+inline constexpr std::size_t CommonTextLimit = 5;
+inline constexpr double LowDiscriminationBound = 0.2;
+
+struct TestStatistics {
+    std::uint32_t Attempts = 0;
+    // Present once there is an attempt: the points and percentages as the client gives them,
+    // and the maximum attainable (which varies under a random subset).
+    std::optional<Spread> Points;
+    std::optional<Spread> Percent;
+    std::optional<Spread> MaxPoints;
+    std::vector<ValueCount> PointCounts; // ascending by points
+    // Highest mean percentage first.
+    std::vector<ResultCount> Results;
+    // Internal consistency over the scored questions that every attempt answered.
+    std::uint32_t ReliabilityQuestions = 0;
+    std::optional<double> Alpha;
+    std::optional<double> Kr20; // when each of those questions scored only 0 or its maximum
+    std::vector<QuestionStatistics> Questions; // in test order
+    std::vector<AttemptResult> AttemptResults; // in protocol order
+};
+
+// Linear in the answers of the protocol (and the options of their questions).
+TestStatistics ComputeStatistics(const CTest& test);

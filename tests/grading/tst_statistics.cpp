@@ -1,0 +1,347 @@
+#include "Cp1251Literal.h"
+#include "GradingFixtures.h"
+#include "TestStatistics.h"
+
+#include <cmath>
+#include <random>
+
+#include <QTest>
+
+using Digits = QList<QByteArray>;
+
+namespace {
+
+bool Near(const std::optional<double>& value, double expected) {
+    return value && std::abs(*value - expected) < 1e-9;
+}
+
+QString Shown(const std::optional<double>& value) {
+    return value ? QString::number(*value, 'g', 12) : QStringLiteral("absent");
+}
+
+#define QCOMPARE_NEAR(value, expected)                                                             \
+    QVERIFY2(Near(value, expected),                                                                \
+             qPrintable(Shown(value) + " != " + QString::number(expected, 'g', 12)))
+
+// Question q is a several-choice question of maxima[q] options worth 1 point each, so that an
+// answer earns any number from 0 to the maximum: each attempt gives, per question, a digit that
+// many options are ticked (the first ones).
+CTest UnitOptionsTest(const QList<int>& maxima, const Digits& attempts) {
+    CTest test;
+    for (const int maximum : maxima)
+        test.AddQuestion(
+            Question(SeveralChoices, std::vector<OTBRec>(std::size_t(maximum), Option("o", 1))));
+    test.Options.AskCount = test.QuestionCount();
+    for (const QByteArray& digits : attempts) {
+        PlpRec entry;
+        for (int q = 0; q < digits.size(); ++q) {
+            AnswerRec answer = TickedAnswer(std::uint16_t(q), {});
+            for (int j = 0; j < digits[q] - '0'; ++j)
+                answer.Data[0] |= std::uint8_t(1 << j);
+            entry.Answers.push_back(answer);
+        }
+        test.AddProtocolEntry(entry);
+    }
+    return test;
+}
+
+// One-choice questions whose first option is right (1 point) and the others wrong; each attempt
+// names the chosen option per question as a letter ('a' the first), '-' for nothing chosen.
+CTest LettersTest(const QList<int>& optionCounts, const Digits& attempts) {
+    CTest test;
+    for (const int count : optionCounts) {
+        std::vector<OTBRec> options{Option("right", 1, true)};
+        options.resize(std::size_t(count), Option("wrong", 0));
+        test.AddQuestion(Question(OneChoice, options));
+    }
+    test.Options.AskCount = test.QuestionCount();
+    test.Options.Formula = ReadyPercentFormula;
+    for (const QByteArray& letters : attempts) {
+        PlpRec entry;
+        for (int q = 0; q < letters.size(); ++q)
+            entry.Answers.push_back(ChoiceAnswer(
+                std::uint16_t(q), letters[q] == '-' ? 0 : std::uint8_t(letters[q] - 'a' + 1)));
+        test.AddProtocolEntry(entry);
+    }
+    return test;
+}
+
+std::vector<std::uint32_t> Counts(std::initializer_list<std::uint32_t> counts) {
+    return counts;
+}
+
+// Every figure that is present is a number.
+bool AllFinite(const TestStatistics& figures) {
+    const auto finite = [](const std::optional<double>& value) {
+        return !value || std::isfinite(*value);
+    };
+    const auto spreadFinite = [](const std::optional<Spread>& spread) {
+        return !spread || (std::isfinite(spread->Mean) && std::isfinite(spread->Median) &&
+                           std::isfinite(spread->StandardDeviation));
+    };
+    bool all = finite(figures.Alpha) && finite(figures.Kr20) && spreadFinite(figures.Points) &&
+               spreadFinite(figures.Percent) && spreadFinite(figures.MaxPoints);
+    for (const QuestionStatistics& question : figures.Questions)
+        all = all && finite(question.MeanPoints) && finite(question.StandardDeviation) &&
+              finite(question.Facility) && finite(question.Discrimination);
+    return all;
+}
+
+} // namespace
+
+class StatisticsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Five attempts at three right-or-wrong questions, worked out by hand: totals 3, 2, 1, 0, 2.
+    void handComputed() {
+        const TestStatistics figures =
+            ComputeStatistics(LettersTest({3, 3, 2}, {"aaa", "aab", "acb", "b-b", "aba"}));
+        QCOMPARE(figures.Attempts, 5u);
+
+        QCOMPARE_NEAR(std::optional(figures.Points->Mean), 1.6);
+        QCOMPARE_NEAR(std::optional(figures.Points->Median), 2.0);
+        QCOMPARE_NEAR(std::optional(figures.Points->StandardDeviation), std::sqrt(1.04));
+        QCOMPARE(figures.Points->Minimum, 0u);
+        QCOMPARE(figures.Points->Maximum, 3u);
+        QCOMPARE_NEAR(std::optional(figures.Percent->Mean), (100 + 66 + 33 + 0 + 66) / 5.0);
+        QCOMPARE(figures.MaxPoints->Minimum, 3u);
+        QCOMPARE(figures.MaxPoints->Maximum, 3u);
+
+        // Item variances 0.16 + 0.24 + 0.24 against a total variance of 1.04.
+        QCOMPARE(figures.ReliabilityQuestions, 3u);
+        QCOMPARE_NEAR(figures.Alpha, 15.0 / 26);
+        QCOMPARE_NEAR(figures.Kr20, 15.0 / 26);
+
+        const QuestionStatistics& first = figures.Questions[0];
+        QCOMPARE(first.Attempts, 5u);
+        QCOMPARE(first.MaxPoints, 1u);
+        QCOMPARE_NEAR(first.Facility, 0.8);
+        QCOMPARE_NEAR(first.StandardDeviation, 0.4);
+        // Points 1 1 1 0 1 against the rest 2 1 0 0 1.
+        QCOMPARE_NEAR(first.Discrimination, std::sqrt(2.0 / 7));
+        QCOMPARE(first.OptionCounts, Counts({4, 1, 0}));
+        QCOMPARE(first.Unanswered, 0u);
+        QCOMPARE(first.Flags, unsigned(UnchosenOption));
+
+        const QuestionStatistics& second = figures.Questions[1];
+        QCOMPARE_NEAR(second.Facility, 0.4);
+        // Points 1 1 0 0 0 against the rest 2 1 1 0 2.
+        QCOMPARE_NEAR(second.Discrimination, std::sqrt(3.0 / 28));
+        QCOMPARE(second.OptionCounts, Counts({2, 1, 1}));
+        QCOMPARE(second.Unanswered, 1u);
+        QCOMPARE(second.Flags, 0u);
+
+        QCOMPARE_NEAR(figures.Questions[2].Discrimination, std::sqrt(3.0 / 28));
+        QCOMPARE(figures.Questions[2].OptionCounts, Counts({2, 3}));
+
+        // Percentages 100, 66, 33, 0, 66 under the ready percentage formula.
+        QCOMPARE(figures.Results.size(), std::size_t(3));
+        QCOMPARE(Joined(figures.Results[0].Lines), QByteArray("5"));
+        QCOMPARE(figures.Results[0].Attempts, 1u);
+        QCOMPARE(Joined(figures.Results[1].Lines), QByteArray("3"));
+        QCOMPARE(figures.Results[1].Attempts, 2u);
+        QCOMPARE(Joined(figures.Results[2].Lines), QByteArray("2"));
+        QCOMPARE(figures.Results[2].Attempts, 2u);
+        QCOMPARE(figures.AttemptResults[3].Result, std::size_t(2));
+        QCOMPARE(figures.AttemptResults[3].Percent, 0u);
+        QCOMPARE(figures.AttemptResults[1].Points, std::uint16_t(2));
+        QCOMPARE(figures.AttemptResults[1].Percent, 66u);
+
+        QCOMPARE(figures.PointCounts.size(), std::size_t(4));
+        QCOMPARE(figures.PointCounts[2].Value, 2u);
+        QCOMPARE(figures.PointCounts[2].Attempts, 2u);
+    }
+
+    void consistency_data() {
+        QTest::addColumn<QList<int>>("maxima");
+        QTest::addColumn<Digits>("attempts");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<double>("alpha"); // negative: absent
+        QTest::addColumn<double>("kr20");
+
+        QTest::newRow("right or wrong")
+            << QList<int>{1, 1, 1} << Digits{"111", "110", "100", "000", "101"} << 3 << 15.0 / 26
+            << 15.0 / 26;
+        // KR-20 counts a question right or wrong whatever it is worth.
+        QTest::newRow("different maxima")
+            << QList<int>{1, 3} << Digits{"13", "13", "10", "00"} << 2 << 8.0 / 17 << 8.0 / 11;
+        QTest::newRow("partial credit")
+            << QList<int>{1, 2} << Digits{"12", "11", "00", "01"} << 2 << 0.8 << -1.0;
+        QTest::newRow("a question worth nothing is left out")
+            << QList<int>{1, 1, 0} << Digits{"110", "100", "000", "110"} << 2 << 8.0 / 11
+            << 8.0 / 11;
+        QTest::newRow("one attempt") << QList<int>{1, 1} << Digits{"10"} << 2 << -1.0 << -1.0;
+        QTest::newRow("totals that never vary")
+            << QList<int>{1, 1} << Digits{"10", "01"} << 2 << -1.0 << -1.0;
+        QTest::newRow("one question") << QList<int>{2} << Digits{"2", "1"} << 1 << -1.0 << -1.0;
+    }
+    void consistency() {
+        QFETCH(QList<int>, maxima);
+        QFETCH(Digits, attempts);
+        QFETCH(int, questions);
+        QFETCH(double, alpha);
+        QFETCH(double, kr20);
+        const TestStatistics figures = ComputeStatistics(UnitOptionsTest(maxima, attempts));
+        QCOMPARE(int(figures.ReliabilityQuestions), questions);
+        if (alpha < 0)
+            QVERIFY(!figures.Alpha);
+        else
+            QCOMPARE_NEAR(figures.Alpha, alpha);
+        if (kr20 < 0)
+            QVERIFY(!figures.Kr20);
+        else
+            QCOMPARE_NEAR(figures.Kr20, kr20);
+    }
+
+    void flags_data() {
+        QTest::addColumn<int>("firstOptions");
+        QTest::addColumn<Digits>("attempts");
+        QTest::addColumn<unsigned>("flags"); // of the first question
+
+        // Nobody or everybody choosing the right option leaves the other unchosen.
+        QTest::newRow("nobody right")
+            << 2 << Digits{"bab", "bb-", "baa"} << unsigned(NobodyRight | UnchosenOption);
+        QTest::newRow("everybody right")
+            << 2 << Digits{"aaa", "aab", "aba"} << unsigned(EverybodyRight | UnchosenOption);
+        QTest::newRow("right for the weaker")
+            << 2 << Digits{"baa", "baa", "abb", "abb"} << unsigned(NegativeDiscrimination);
+        QTest::newRow("no better for the stronger")
+            << 2 << Digits{"aab", "bab", "abb", "bbb"} << unsigned(LowDiscrimination);
+        QTest::newRow("a good question") << 2 << Digits{"aaa", "aab", "bbb", "bba"} << 0u;
+        QTest::newRow("an option nobody chose")
+            << 3 << Digits{"aaa", "-ab", "bbb"} << unsigned(UnchosenOption);
+    }
+    void flags() {
+        QFETCH(int, firstOptions);
+        QFETCH(Digits, attempts);
+        QFETCH(unsigned, flags);
+        QList<int> optionCounts(attempts[0].size(), 2);
+        optionCounts[0] = firstOptions;
+        QCOMPARE(ComputeStatistics(LettersTest(optionCounts, attempts)).Questions[0].Flags, flags);
+    }
+
+    // What typed and several-choice answers say besides their points.
+    void answersGiven() {
+        CTest test;
+        test.AddQuestion(
+            Question(SeveralChoices, {Option("a", 1, true), Option("b", 1, true), Option("c", 0)}));
+        test.AddQuestion(
+            Question(TypedAnswer, {Option(Cp1251("Москва"), 2, true), Option("mow", 1)}));
+        test.Options.AskCount = 2;
+        const std::vector<std::pair<std::initializer_list<int>, std::string>> attempts{
+            {{0, 1}, Cp1251("москва")}, {{0}, Cp1251("москва")},       {{}, ""}, {{0, 2}, "mow"},
+            {{1}, Cp1251("питер")},     {{0, 1}, Cp1251("москва mow")}};
+        for (const auto& [ticked, typed] : attempts) {
+            PlpRec entry;
+            entry.Answers = {TickedAnswer(0, ticked), TypedAnswerRec(1, typed)};
+            test.AddProtocolEntry(entry);
+        }
+        const TestStatistics figures = ComputeStatistics(test);
+
+        const QuestionStatistics& several = figures.Questions[0];
+        QCOMPARE(several.OptionCounts, Counts({4, 3, 1}));
+        QCOMPARE(several.Unanswered, 1u);
+        QCOMPARE(several.MaxPoints, 2u);
+        QVERIFY(several.CommonTexts.empty());
+
+        const QuestionStatistics& typed = figures.Questions[1];
+        QCOMPARE(typed.OptionCounts, Counts({3, 2}));
+        QCOMPARE(typed.Unanswered, 1u);
+        QCOMPARE(typed.MaxPoints, 3u);
+        QCOMPARE(typed.CommonTexts.size(), std::size_t(4));
+        QCOMPARE(typed.CommonTexts[0].Text, Cp1251("москва"));
+        QCOMPARE(typed.CommonTexts[0].Attempts, 2u);
+        // Ties in the order of the texts.
+        QCOMPARE(typed.CommonTexts[1].Text, std::string("mow"));
+        QCOMPARE(typed.CommonTexts[3].Text, Cp1251("питер"));
+        // Partial credit on both: no KR-20.
+        QVERIFY(figures.Alpha);
+        QVERIFY(!figures.Kr20);
+    }
+
+    void mostFrequentTextsAreFew() {
+        CTest test;
+        test.AddQuestion(Question(TypedAnswer, {Option("x", 1)}));
+        test.Options.AskCount = 1;
+        for (int i = 0; i < 9; ++i) {
+            PlpRec entry;
+            entry.Answers = {TypedAnswerRec(0, std::string(std::size_t(i % 7 + 1), 'x'))};
+            test.AddProtocolEntry(entry);
+        }
+        const TestStatistics figures = ComputeStatistics(test);
+        const std::vector<TextCount>& texts = figures.Questions[0].CommonTexts;
+        QCOMPARE(texts.size(), CommonTextLimit);
+        QCOMPARE(texts[0].Text, std::string("x"));
+        QCOMPARE(texts[1].Text, std::string("xx"));
+        QCOMPARE(texts[2].Attempts, 1u);
+    }
+
+    // Under a random subset each question is counted over the attempts that were asked it; no
+    // question was asked in every attempt, so there is no internal consistency.
+    void randomSubset() {
+        CTest test = LettersTest({2, 2, 2}, {});
+        test.Options.RandomSubset = true;
+        test.Options.AskCount = 2;
+        const std::vector<std::vector<std::pair<std::uint16_t, std::uint8_t>>> attempts{
+            {{0, 1}, {1, 1}}, {{2, 2}, {0, 1}}, {{1, 2}, {2, 1}}, {{0, 2}, {2, 1}}};
+        for (const auto& answers : attempts) {
+            PlpRec entry;
+            for (const auto& [question, chosen] : answers)
+                entry.Answers.push_back(ChoiceAnswer(question, chosen));
+            test.AddProtocolEntry(entry);
+        }
+        const TestStatistics figures = ComputeStatistics(test);
+        QCOMPARE(figures.Questions[0].Attempts, 3u);
+        QCOMPARE_NEAR(figures.Questions[0].Facility, 2.0 / 3);
+        QCOMPARE(figures.Questions[1].Attempts, 2u);
+        QCOMPARE(figures.Questions[2].OptionCounts, Counts({2, 1}));
+        QCOMPARE(figures.ReliabilityQuestions, 0u);
+        QVERIFY(!figures.Alpha);
+        QVERIFY(!figures.Kr20);
+    }
+
+    void edgeCases_data() {
+        QTest::addColumn<QList<int>>("maxima");
+        QTest::addColumn<Digits>("attempts");
+        QTest::addColumn<bool>("spread");
+        QTest::addColumn<bool>("facility");
+        QTest::addColumn<bool>("discrimination");
+        QTest::addColumn<unsigned>("flags");
+
+        QTest::newRow("no attempts")
+            << QList<int>{1, 1} << Digits{} << false << false << false << 0u;
+        QTest::newRow("one attempt") << QList<int>{1, 1} << Digits{"10"} << true << true << false
+                                     << unsigned(EverybodyRight);
+        QTest::newRow("the same answers twice") << QList<int>{2, 2} << Digits{"11", "11"} << true
+                                                << true << false << unsigned(UnchosenOption);
+        QTest::newRow("nothing to earn")
+            << QList<int>{0, 0} << Digits{"00", "00"} << true << false << false << 0u;
+    }
+    void edgeCases() {
+        QFETCH(QList<int>, maxima);
+        QFETCH(Digits, attempts);
+        QFETCH(bool, spread);
+        QFETCH(bool, facility);
+        QFETCH(bool, discrimination);
+        QFETCH(unsigned, flags);
+        const TestStatistics figures = ComputeStatistics(UnitOptionsTest(maxima, attempts));
+        QVERIFY(AllFinite(figures));
+        QCOMPARE(figures.Points.has_value(), spread);
+        QCOMPARE(figures.Questions[0].MeanPoints.has_value(), spread);
+        QCOMPARE(figures.Questions[0].Facility.has_value(), facility);
+        QCOMPARE(figures.Questions[0].Discrimination.has_value(), discrimination);
+        QCOMPARE(figures.Questions[0].Flags, flags);
+        QVERIFY(!figures.Alpha);
+        if (spread) {
+            QCOMPARE(figures.Points->StandardDeviation, 0.0);
+            QCOMPARE(figures.Results.size(), std::size_t(1));
+        }
+        // A maximum of 0 gives a percentage of 0, as the client says.
+        if (spread && maxima == QList<int>{0, 0})
+            QCOMPARE(figures.Percent->Maximum, 0u);
+    }
+};
+
+QTEST_APPLESS_MAIN(StatisticsTest)
+#include "tst_statistics.moc"
