@@ -1,10 +1,58 @@
 #include "ResultTexts.h"
 
 #include "CollectedLines.h"
+#include "Escapes.h"
 #include "EvaluateFormula.h"
+#include "FormulaStrings.h"
+
+#include <algorithm>
+
+namespace {
+
+// No formula the editor writes holds it.
+constexpr char Mark = '\x01';
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string MarkedString(std::string_view text) {
+    std::string marked = ReplaceAll(ReplaceAll(text, "\\$", {&Mark, 1}), "\\%", {&Mark, 1});
+    for (std::size_t at = marked.find("\\^"); at != std::string::npos;
+         at = marked.find("\\^", at + 1))
+        if (at + 2 < marked.size() && IsDigit(marked[at + 2]))
+            marked.replace(at, 2, 1, Mark);
+    return marked;
+}
+
+// Only the strings change, so the marked formula takes the same branches as the original.
+std::string MarkedFormula(std::string_view formula) {
+    std::string marked;
+    for (std::size_t i = 0; i < formula.size(); ++i) {
+        marked.push_back(formula[i]);
+        if (formula[i] != '"')
+            continue;
+        const std::size_t end = StringEnd(formula, i + 1);
+        const std::size_t stop = std::min(end, formula.size());
+        marked += MarkedString(formula.substr(i + 1, stop - i - 1));
+        if (end == std::string_view::npos)
+            break;
+        marked.push_back('"');
+        i = end;
+    }
+    return marked;
+}
+
+} // namespace
 
 ResultTexts::ResultTexts(const CTest& test)
-    : test_(test), readsAnswers_(test.Options.Formula.find('^') != std::string::npos) {}
+    : test_(test), readsAnswers_(test.Options.Formula.find('^') != std::string::npos) {
+    marked_.Options = test.Options;
+    marked_.Options.Formula = MarkedFormula(test.Options.Formula);
+    if (readsAnswers_)
+        for (const TestRec& question : test.Questions())
+            marked_.AddQuestion(question);
+}
 
 std::size_t ResultTexts::Of(const PlpRec& entry, const Scores& scores) {
     if (readsAnswers_)
@@ -21,15 +69,20 @@ std::size_t ResultTexts::Of(const PlpRec& entry, const Scores& scores) {
 }
 
 ResultTexts::Lines ResultTexts::Evaluate(const PlpRec& entry, const Scores& scores) const {
-    CollectedLines output;
-    if (entry.Points == scores.Points) {
-        EvaluateFormula(test_, entry, scores.MaxPoints, output);
-    } else {
-        PlpRec graded = entry;
+    PlpRec graded;
+    if (entry.Points != scores.Points) {
+        graded = entry;
         graded.Points = scores.Points;
-        EvaluateFormula(test_, graded, scores.MaxPoints, output);
     }
-    return std::move(output.lines);
+    const PlpRec& attempt = entry.Points == scores.Points ? entry : graded;
+    CollectedLines shown, marked;
+    EvaluateFormula(test_, attempt, scores.MaxPoints, shown);
+    EvaluateFormula(marked_, attempt, scores.MaxPoints, marked);
+    Lines result;
+    for (std::size_t i = 0; i < shown.lines.size() && i < marked.lines.size(); ++i)
+        if (marked.lines[i].find(Mark) == std::string::npos)
+            result.push_back(shown.lines[i]);
+    return result.empty() ? shown.lines : result;
 }
 
 std::size_t ResultTexts::IndexOf(Lines lines) {

@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-// The result lines of attempts as the client's result window shows them, each distinct result
-// kept once. A formula without answer values (`^`) reads nothing but the points and the maximum,
-// so it is run once for each such pair however many attempts share it.
+// What the grading formula says of attempts, each distinct result kept once. A result is the
+// lines the client's result window shows, less those that show the attempt's own numbers
+// through an escape (\$, \%, \^N): "Результат 80%" and "Оценка «4»" count as "Оценка «4»".
+// When every line shows such numbers, the result is all of them.
 class ResultTexts {
 public:
     using Lines = std::vector<std::string>; // Windows-1251
@@ -28,6 +29,11 @@ private:
     std::size_t IndexOf(Lines lines);
 
     const CTest& test_;
+    // The test's formula with a mark for each escape of the attempt's own numbers; its
+    // questions only when the formula reads answer values.
+    CTest marked_;
+    // Without answer values (`^`) the formula reads nothing but the points and the maximum,
+    // so it is run once for each such pair however many attempts share it.
     bool readsAnswers_;
     std::map<std::pair<std::uint16_t, std::uint32_t>, std::size_t> byScores_;
     std::map<Lines, std::size_t> byLines_;

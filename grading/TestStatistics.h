@@ -23,7 +23,8 @@ struct AttemptResult {
     std::size_t Result = 0;    // index into TestStatistics::Results
 };
 
-// One result the formula gives and how many attempts got it.
+// One result of the grading formula and how many attempts got it. A result leaves out the lines
+// that show the attempt's own numbers, as ResultTexts tells.
 struct ResultCount {
     std::vector<std::string> Lines; // Windows-1251
     std::uint32_t Attempts = 0;

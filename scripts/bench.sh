@@ -7,3 +7,4 @@ scripts/install-deps.sh libbenchmark-dev
 scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF
 build-bench/bench/bench_testfile "$@"
 build-bench/bench/bench_banks "$@"
+build-bench/bench/bench_stats "$@"

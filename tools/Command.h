@@ -21,3 +21,4 @@ Command ProtocolCommand();
 Command CodeTableCommand();
 Command ImportCommand();
 Command ExportCommand();
+Command StatsCommand();

@@ -1,5 +1,8 @@
 #include "JsonWriter.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view utf8) {
@@ -106,6 +109,17 @@ void JsonWriter::Integer(std::int64_t value) {
     text_ += std::to_string(value);
 }
 
+void JsonWriter::Number(const std::optional<double>& value) {
+    if (!value) {
+        Null();
+        return;
+    }
+    BeforeValue();
+    char digits[32];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), *value).ptr;
+    text_.append(digits, end);
+}
+
 void JsonWriter::Boolean(bool value) {
     BeforeValue();
     text_ += value ? "true" : "false";
@@ -137,6 +151,11 @@ void JsonWriter::NumberArray(std::span<const std::uint32_t> values, std::size_t 
 void JsonWriter::IntegerMember(std::string_view name, std::int64_t value) {
     Key(name);
     Integer(value);
+}
+
+void JsonWriter::NumberMember(std::string_view name, const std::optional<double>& value) {
+    Key(name);
+    Number(value);
 }
 
 void JsonWriter::BooleanMember(std::string_view name, bool value) {

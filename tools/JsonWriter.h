@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ public:
     void Key(std::string_view name);
     void String(std::string_view utf8);
     void Integer(std::int64_t value);
+    // The shortest form that reads back as the same double; null for an absent one.
+    void Number(const std::optional<double>& value);
     void Boolean(bool value);
     void Null();
     // A whole array of numbers, `perLine` of them to a line (0: all on one).
@@ -28,6 +31,7 @@ public:
 
     // A key and its value.
     void IntegerMember(std::string_view name, std::int64_t value);
+    void NumberMember(std::string_view name, const std::optional<double>& value);
     void BooleanMember(std::string_view name, bool value);
     void StringMember(std::string_view name, std::string_view utf8);
 

@@ -4,16 +4,10 @@
 #include "Cp1251Literal.h"
 #include "Csv.h"
 #include "GradeReport.h"
+#include "StatisticsTexts.h"
 #include "TextForm.h"
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string result;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        result += (i > 0 ? separator : "") + parts[i];
-    return result;
-}
 
 // Windows-1251: the texts of the options the answer picks, or its typed text.
 std::string ReadableAnswer(const AnswerRec& answer, AnswerPicks& picks) {
@@ -43,7 +37,7 @@ std::vector<std::string> EntryRow(const CTest& test, const PlpRec& entry, Answer
     std::vector<std::string> row = {InertText(Utf8FromModel(entry.User)),
                                     std::to_string(report.Points), std::to_string(report.MaxPoints),
                                     std::to_string(report.Percent),
-                                    InertText(Utf8FromModel(Joined(report.Lines, " / ")))};
+                                    InertText(Utf8FromModel(ResultLine(report.Lines)))};
     for (const AnswerRec& answer : entry.Answers) {
         std::string cell = ReadableAnswer(answer, picks);
         // Positions ask different questions when a random subset is drawn.

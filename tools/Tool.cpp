@@ -13,8 +13,9 @@ namespace {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        DumpCommand(),     BuildCommand(),     GradeCommand(),  CheckFormulaCommand(),
-        ProtocolCommand(), CodeTableCommand(), ImportCommand(), ExportCommand()};
+        DumpCommand(),     BuildCommand(), GradeCommand(),    CheckFormulaCommand(),
+        ProtocolCommand(), StatsCommand(), CodeTableCommand(), ImportCommand(),
+        ExportCommand()};
     return commands;
 }
 

@@ -153,6 +153,35 @@ private slots:
         QCOMPARE(figures.PointCounts[2].Attempts, 2u);
     }
 
+    // The lines that show an attempt's own numbers do not split a result.
+    void results_data() {
+        QTest::addColumn<QByteArray>("formula");
+        QTest::addColumn<QByteArray>("results"); // best first: lines | lines = attempts; ...
+
+        // Points 2, 1, 1, 0 of 2.
+        QTest::newRow("a grade after the percentage")
+            << QByteArray("@ \"Total \\%%\" ? % > 75\r@ \"5\"\r: @ \"2\"")
+            << QByteArray("5=1; 2=3");
+        QTest::newRow("the points alone are the result")
+            << QByteArray("@ \"\\$\"") << QByteArray("2=1; 1=2; 0=1");
+        QTest::newRow("an answer value")
+            << QByteArray("@ \"first \\^0\" @ \"ok\"") << QByteArray("ok=4");
+        QTest::newRow("a caret that is no escape")
+            << QByteArray("@ \"\\^x\" ? $ > 1 @ \"a\" : @ \"b\"")
+            << QByteArray("\\^x | a=1; \\^x | b=3");
+        QTest::newRow("no formula") << QByteArray() << QByteArray("=4");
+    }
+    void results() {
+        QFETCH(QByteArray, formula);
+        QFETCH(QByteArray, results);
+        CTest test = UnitOptionsTest({1, 1}, {"11", "10", "01", "00"});
+        test.Options.Formula = formula.toStdString();
+        QByteArrayList counted;
+        for (const ResultCount& result : ComputeStatistics(test).Results)
+            counted.push_back(Joined(result.Lines) + "=" + QByteArray::number(result.Attempts));
+        QCOMPARE(counted.join("; "), results);
+    }
+
     void consistency_data() {
         QTest::addColumn<QList<int>>("maxima");
         QTest::addColumn<Digits>("attempts");

@@ -1,0 +1,95 @@
+// The statistics of a full protocol: 65 535 attempts at 100 questions of every kind, from the
+// model in memory and as `test-tool stats` gives them from the file.
+
+#include "Cp1251Literal.h"
+#include "TestFile.h"
+#include "TestStatistics.h"
+#include "Tool.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr int QuestionCount = 100;
+constexpr std::size_t AttemptCount = 65535;
+const std::string FullPath = "/tmp/bench-full-protocol.test";
+
+const char* const Words[] = {"москва", "париж", "лондон", "рим", "берлин"};
+
+TestRec BenchQuestion(int q) {
+    TestRec question;
+    question.Text = "Question " + std::to_string(q);
+    question.AnswerKind = std::uint8_t(q % 3);
+    for (int j = 0; j < 5; ++j) {
+        const std::string text =
+            question.AnswerKind == TypedAnswer ? Cp1251(Words[j]) : "option " + std::to_string(j);
+        question.Answers.push_back({text, std::uint8_t(j == 0 ? 2 : j % 2), j == 0});
+    }
+    return question;
+}
+
+AnswerRec BenchAnswer(std::mt19937& random, std::uint16_t q, std::uint8_t kind) {
+    AnswerRec answer;
+    answer.Question = q;
+    if (kind == TypedAnswer) {
+        const std::string typed = Cp1251(Words[random() % 5]);
+        answer.Data[0] = std::uint8_t(typed.size());
+        std::copy(typed.begin(), typed.end(), answer.Data.begin() + 1);
+    } else {
+        answer.Data[0] = std::uint8_t(kind == OneChoice ? random() % 6 : random() % 32);
+    }
+    return answer;
+}
+
+const CTest& FullProtocol() {
+    static const CTest test = [] {
+        CTest built;
+        for (int q = 0; q < QuestionCount; ++q)
+            built.AddQuestion(BenchQuestion(q));
+        built.Options.AskCount = QuestionCount;
+        built.Options.KeepProtocol = true;
+        built.Options.Formula = Cp1251("@ \"Результат \\%%\" ? % > 90\r@ \"5\"\r:? % > 75\r@ "
+                                       "\"4\"\r:? % > 50\r@ \"3\"\r: @ \"2\"");
+        std::mt19937 random(65535);
+        for (std::size_t e = 0; e < AttemptCount; ++e) {
+            PlpRec entry;
+            entry.User = "Attempt " + std::to_string(e);
+            for (std::uint16_t q = 0; q < QuestionCount; ++q)
+                entry.Answers.push_back(BenchAnswer(random, q, built.Questions()[q].AnswerKind));
+            built.AddProtocolEntry(entry);
+        }
+        return built;
+    }();
+    return test;
+}
+
+void ComputeStatistics_FullProtocol(benchmark::State& state) {
+    const CTest& test = FullProtocol();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeStatistics(test));
+}
+
+// Loading the file, computing and writing the plain-text report.
+void StatsCommand_FullProtocol(benchmark::State& state) {
+    CTest test = FullProtocol();
+    SaveTest(test, FullPath);
+    for (auto _ : state) {
+        std::istringstream in;
+        std::ostringstream out, err;
+        ToolStreams streams{in, out, err};
+        if (RunTool({"stats", FullPath}, streams) != 0)
+            state.SkipWithError(err.str().c_str());
+        benchmark::DoNotOptimize(out.str());
+    }
+    std::remove(FullPath.c_str());
+}
+
+BENCHMARK(ComputeStatistics_FullProtocol)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatsCommand_FullProtocol)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+#include "Command.h"
+#include "LoadForTool.h"
+#include "StatsReports.h"
+#include "TestStatistics.h"
+#include "ToolError.h"
+#include "ToolIO.h"
+
+namespace {
+
+void RunStats(const Arguments& arguments, ToolStreams& streams) {
+    const bool json = arguments.Has("--json");
+    const bool csv = arguments.Has("--csv");
+    if (json && csv)
+        throw UsageError("stats: --json and --csv exclude each other");
+    const CTest test = LoadForTool(arguments.Positional(0));
+    const TestStatistics figures = ComputeStatistics(test);
+    WriteOutput(streams.Out, json  ? StatisticsJson(test, figures)
+                             : csv ? StatisticsCsv(test, figures)
+                                   : StatisticsText(test, figures));
+}
+
+} // namespace
+
+Command StatsCommand() {
+    return {
+        {"stats", {"FILE"}, {{"--json", false}, {"--csv", false}}},
+        "statistics of the protocol: grades, questions, reliability",
+        "Usage: test-tool stats FILE [--json | --csv]\n"
+        "Grades every protocol entry anew, as the client's protocol window does, and prints\n"
+        "what the attempts say about the test and each of its questions:\n"
+        "  the test      attempts; mean, median, standard deviation, least and greatest of\n"
+        "                the points and of the percentage; how many attempts got each result\n"
+        "                of the grading formula, and each number of points; Cronbach's\n"
+        "                alpha, and KR-20 where every question scored 0 or its maximum\n"
+        "  a question    the answers to it (under a random subset, the attempts that were\n"
+        "                asked it); its maximum; its facility (mean points / maximum); the\n"
+        "                standard deviation of its points; its discrimination (correlation of\n"
+        "                its points with the rest of the attempt's); how often each option was\n"
+        "                chosen, or the most frequent typed texts; and flags: nobody or\n"
+        "                everybody right, discrimination below 0.2 or negative, an option\n"
+        "                nobody chose\n\n"
+        "  (none)   a report for reading, in Russian like the programs\n"
+        "  --json   every figure for scripts; a figure the protocol cannot give (no attempts,\n"
+        "           points that never vary, a maximum of 0) is null\n"
+        "  --csv    four tables for a spreadsheet (UTF-8 with a byte-order mark): the test's\n"
+        "           figures, the results, the points, then one row per question\n\n"
+        "Standard deviations divide by the number of attempts (they describe these attempts).\n",
+        RunStats,
+    };
+}
