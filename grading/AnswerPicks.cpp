@@ -16,11 +16,18 @@ const TestRec* AnswerPicks::QuestionOf(const AnswerRec& answer) const {
 }
 
 std::vector<bool> AnswerPicks::Picked(const AnswerRec& answer) {
+    std::vector<bool> picked;
+    Picked(answer, picked);
+    return picked;
+}
+
+void AnswerPicks::Picked(const AnswerRec& answer, std::vector<bool>& picked) {
     const TestRec* question = QuestionOf(answer);
+    picked.clear();
     if (!question)
-        return {};
+        return;
     const std::size_t count = question->Answers.size();
-    std::vector<bool> picked(count, false);
+    picked.resize(count, false);
     switch (question->AnswerKind) {
     case OneChoice: {
         const std::size_t number = answer.Data[0];
@@ -42,7 +49,6 @@ std::vector<bool> AnswerPicks::Picked(const AnswerRec& answer) {
     default:
         break;
     }
-    return picked;
 }
 
 std::vector<bool> AnswerPicks::Pickable(const AnswerRec& answer) {

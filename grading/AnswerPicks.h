@@ -29,6 +29,8 @@ public:
 
     // One flag per option of the answer's question; empty when the question is missing.
     std::vector<bool> Picked(const AnswerRec& answer);
+    // The same into `picked`, whose room is kept from one answer to the next.
+    void Picked(const AnswerRec& answer, std::vector<bool>& picked);
 
     // The options that any answer to the question could pick: a typed-answer option of blank
     // text never matches, and a several-choice answer reaches the first 256 options only.

@@ -13,12 +13,21 @@
 
 namespace {
 
+// Typed texts are looked up by view, so that only a text met for the first time is copied.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>()(text);
+    }
+};
+using TextCounts = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+
 // What the first pass learns of one question beyond its counts.
 struct QuestionTally {
     bool earned = false;    // some answer scored more than 0
     bool fellShort = false; // some answer scored less than the maximum
     bool partial = false;   // some answer scored between the two
-    std::unordered_map<std::string_view, std::uint32_t> texts;
+    TextCounts texts;
 };
 
 void TallyChoices(const TestRec& question, const AnswerRec& answer, const std::vector<bool>& picked,
@@ -29,8 +38,10 @@ void TallyChoices(const TestRec& question, const AnswerRec& answer, const std::v
         const std::string_view typed = TypedText(answer);
         if (typed.empty())
             ++figures.Unanswered;
+        else if (const auto known = tally.texts.find(typed); known != tally.texts.end())
+            ++known->second;
         else
-            ++tally.texts[typed];
+            tally.texts.emplace(typed, 1);
     } else if (std::find(picked.begin(), picked.end(), true) == picked.end()) {
         ++figures.Unanswered;
     }
@@ -42,12 +53,11 @@ void TallyPoints(std::uint32_t points, std::uint32_t maxPoints, QuestionTally& t
     tally.partial |= points > 0 && points < maxPoints;
 }
 
-std::vector<TextCount>
-MostFrequent(const std::unordered_map<std::string_view, std::uint32_t>& texts) {
+std::vector<TextCount> MostFrequent(const TextCounts& texts) {
     std::vector<TextCount> counts;
     counts.reserve(texts.size());
     for (const auto& [text, attempts] : texts)
-        counts.push_back({std::string(text), attempts});
+        counts.push_back({text, attempts});
     const std::size_t kept = std::min(counts.size(), CommonTextLimit);
     std::partial_sort(counts.begin(), counts.begin() + std::ptrdiff_t(kept), counts.end(),
                       [](const TextCount& a, const TextCount& b) {
@@ -129,23 +139,69 @@ void SpreadAttempts(TestStatistics& figures) {
     }
 }
 
-class StatisticsBuilder {
+// One scored answer, kept for the second pass. No answer earns more than 255 options of 127
+// points, and no question index reaches the largest value, which stands for none.
+struct ScoredAnswer {
+    std::uint16_t Question; // NoQuestion for one the test no longer has
+    std::uint16_t Points;
+};
+constexpr std::uint16_t NoQuestion = 0xFFFF;
+
+CTest WithoutProtocol(const CTest& test) {
+    CTest copy;
+    copy.Options = test.Options;
+    for (const TestRec& question : test.Questions())
+        copy.AddQuestion(question);
+    return copy;
+}
+
+} // namespace
+
+class StatisticsBuilder::Gathering {
 public:
-    explicit StatisticsBuilder(const CTest& test)
-        : test_(test), questions_(test.Questions()), tallies_(questions_.size()),
-          moments_(questions_.size()) {
-        figures_.Attempts = test.ProtocolCount();
-        figures_.Questions.resize(questions_.size());
-        for (std::size_t q = 0; q < questions_.size(); ++q) {
-            const std::vector<bool> nothing(questions_[q].Answers.size(), false);
+    explicit Gathering(const CTest& test)
+        : test_(WithoutProtocol(test)), picks_(test_), results_(test_) {
+        const auto& questions = test_.Questions();
+        tallies_.resize(questions.size());
+        moments_.resize(questions.size());
+        figures_.Questions.resize(questions.size());
+        for (std::size_t q = 0; q < questions.size(); ++q) {
+            const std::vector<bool> nothing(questions[q].Answers.size(), false);
             QuestionStatistics& question = figures_.Questions[q];
-            question.MaxPoints = ScoreAnswer(Mode(), &questions_[q], nothing).MaxPoints;
+            question.MaxPoints = ScoreAnswer(Mode(), &questions[q], nothing).MaxPoints;
             question.OptionCounts.assign(nothing.size(), 0);
         }
     }
 
-    TestStatistics Build() {
-        GradeAttempts();
+    // Scores every answer, keeping its points for the second pass, and grades the attempt.
+    void AddAttempt(const PlpRec& entry) {
+        Scores scores;
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < ScoredAnswerCount(test_, entry); ++i) {
+            const AnswerRec& answer = entry.Answers[i];
+            const TestRec* question = picks_.QuestionOf(answer);
+            picks_.Picked(answer, picked_);
+            const AnswerScore score = ScoreAnswer(Mode(), question, picked_);
+            scores.Add(score);
+            total += score.Points;
+            answers_.push_back(
+                {question ? answer.Question : NoQuestion, std::uint16_t(score.Points)});
+            if (!question)
+                continue;
+            QuestionStatistics& figures = figures_.Questions[answer.Question];
+            ++figures.Attempts;
+            TallyPoints(score.Points, figures.MaxPoints, tallies_[answer.Question]);
+            if (question->AnswerKind <= TypedAnswer)
+                TallyChoices(*question, answer, picked_, figures, tallies_[answer.Question]);
+        }
+        attempts_.push_back({answers_.size(), total});
+        figures_.AttemptResults.push_back(
+            {scores.Points, scores.MaxPoints, Percentage(scores), results_.Of(entry, scores)});
+    }
+
+    TestStatistics Finish() {
+        figures_.Attempts = std::uint32_t(attempts_.size());
+        OrderResults(results_.Distinct(), figures_);
         CorrelateQuestions();
         FinishQuestions();
         SpreadAttempts(figures_);
@@ -153,68 +209,42 @@ public:
     }
 
 private:
-    std::uint8_t Mode() const { return test_.Options.ScoringMode; }
+    struct Attempt {
+        std::size_t AnswersEnd; // into answers_
+        std::uint64_t Total;    // its points, without wrapping
+    };
 
-    // Scores every answer, keeping its points for the second pass, and grades every attempt.
-    void GradeAttempts() {
-        AnswerPicks picks(test_);
-        ResultTexts results(test_);
-        for (const PlpRec& entry : test_.Protocol()) {
-            Scores scores;
-            std::uint64_t total = 0;
-            for (std::size_t i = 0; i < ScoredAnswerCount(test_, entry); ++i) {
-                const AnswerRec& answer = entry.Answers[i];
-                const TestRec* question = picks.QuestionOf(answer);
-                const std::vector<bool> picked = picks.Picked(answer);
-                const AnswerScore score = ScoreAnswer(Mode(), question, picked);
-                scores.Add(score);
-                total += score.Points;
-                answerPoints_.push_back(score.Points);
-                if (!question)
-                    continue;
-                QuestionStatistics& figures = figures_.Questions[answer.Question];
-                ++figures.Attempts;
-                TallyPoints(score.Points, figures.MaxPoints, tallies_[answer.Question]);
-                if (question->AnswerKind <= TypedAnswer)
-                    TallyChoices(*question, answer, picked, figures, tallies_[answer.Question]);
-            }
-            totals_.push_back(total);
-            figures_.AttemptResults.push_back(
-                {scores.Points, scores.MaxPoints, Percentage(scores), results.Of(entry, scores)});
-        }
-        OrderResults(results.Distinct(), figures_);
-    }
+    std::uint8_t Mode() const { return test_.Options.ScoringMode; }
 
     // Each answer's points against the rest of its attempt's, and the sums that internal
     // consistency compares, over the scored questions that every attempt answered.
     void CorrelateQuestions() {
-        std::vector<bool> consistent(questions_.size());
-        for (std::size_t q = 0; q < questions_.size(); ++q) {
+        const std::size_t questions = test_.Questions().size();
+        std::vector<bool> consistent(questions);
+        for (std::size_t q = 0; q < questions; ++q) {
             const QuestionStatistics& question = figures_.Questions[q];
             consistent[q] = question.MaxPoints > 0 && question.Attempts == figures_.Attempts;
             figures_.ReliabilityQuestions += consistent[q];
         }
         PairMoments sums; // points and count of full marks, over the consistent questions
         std::size_t at = 0;
-        for (std::size_t e = 0; e < test_.Protocol().size(); ++e) {
-            const PlpRec& entry = test_.Protocol()[e];
+        for (const Attempt& attempt : attempts_) {
             std::uint64_t points = 0, fullMarks = 0;
-            for (std::size_t i = 0; i < ScoredAnswerCount(test_, entry); ++i) {
-                const std::uint16_t q = entry.Answers[i].Question;
-                const std::uint32_t earned = answerPoints_[at++];
-                if (q >= questions_.size())
+            for (; at < attempt.AnswersEnd; ++at) {
+                const ScoredAnswer& answer = answers_[at];
+                if (answer.Question == NoQuestion)
                     continue;
-                moments_[q].Add(earned, totals_[e] - earned);
-                if (consistent[q]) {
-                    points += earned;
-                    fullMarks += earned == figures_.Questions[q].MaxPoints;
+                moments_[answer.Question].Add(answer.Points, attempt.Total - answer.Points);
+                if (consistent[answer.Question]) {
+                    points += answer.Points;
+                    fullMarks += answer.Points == figures_.Questions[answer.Question].MaxPoints;
                 }
             }
             sums.Add(points, fullMarks);
         }
         double variances = 0, rightWrongVariances = 0;
         bool dichotomous = true;
-        for (std::size_t q = 0; q < questions_.size(); ++q) {
+        for (std::size_t q = 0; q < questions; ++q) {
             if (!consistent[q])
                 continue;
             variances += moments_[q].VarianceX();
@@ -229,7 +259,7 @@ private:
     }
 
     void FinishQuestions() {
-        for (std::size_t q = 0; q < questions_.size(); ++q) {
+        for (std::size_t q = 0; q < test_.Questions().size(); ++q) {
             QuestionStatistics& question = figures_.Questions[q];
             if (question.Attempts > 0) {
                 question.MeanPoints = moments_[q].MeanX();
@@ -239,21 +269,37 @@ private:
                 question.Discrimination = moments_[q].Correlation();
             }
             question.CommonTexts = MostFrequent(tallies_[q].texts);
-            question.Flags = FlagsOf(questions_[q], question, tallies_[q]);
+            question.Flags = FlagsOf(test_.Questions()[q], question, tallies_[q]);
         }
     }
 
-    const CTest& test_;
-    const std::vector<TestRec>& questions_;
+    CTest test_; // options and questions
+    AnswerPicks picks_;
+    std::vector<bool> picked_; // of the answer at hand
+    ResultTexts results_;
     TestStatistics figures_;
     std::vector<QuestionTally> tallies_;
     std::vector<PairMoments> moments_;
-    std::vector<std::uint32_t> answerPoints_; // every scored answer, in protocol order
-    std::vector<std::uint64_t> totals_;       // each attempt's points, without wrapping
+    std::vector<ScoredAnswer> answers_; // every scored answer, in protocol order
+    std::vector<Attempt> attempts_;
 };
 
-} // namespace
+StatisticsBuilder::StatisticsBuilder(const CTest& test)
+    : gathering_(std::make_unique<Gathering>(test)) {}
+
+StatisticsBuilder::~StatisticsBuilder() = default;
+
+void StatisticsBuilder::AddAttempt(const PlpRec& entry) {
+    gathering_->AddAttempt(entry);
+}
+
+TestStatistics StatisticsBuilder::Finish() {
+    return gathering_->Finish();
+}
 
 TestStatistics ComputeStatistics(const CTest& test) {
-    return StatisticsBuilder(test).Build();
+    StatisticsBuilder builder(test);
+    for (const PlpRec& entry : test.Protocol())
+        builder.AddAttempt(entry);
+    return builder.Finish();
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,5 +93,25 @@ struct TestStatistics {
     std::vector<AttemptResult> AttemptResults; // in protocol order
 };
 
-// Linear in the answers of the protocol (and the options of their questions).
+// Gathers the statistics one attempt at a time, so that a protocol too large to hold whole can
+// be read from its file entry by entry. Linear in the answers (and the options of their
+// questions); keeps a few bytes per answer.
+class StatisticsBuilder {
+public:
+    // Takes a copy of the test's options and questions; its protocol is not read.
+    explicit StatisticsBuilder(const CTest& test);
+    ~StatisticsBuilder();
+    StatisticsBuilder(const StatisticsBuilder&) = delete;
+    StatisticsBuilder& operator=(const StatisticsBuilder&) = delete;
+
+    void AddAttempt(const PlpRec& entry);
+    // Once, after the last attempt.
+    TestStatistics Finish();
+
+private:
+    class Gathering;
+    std::unique_ptr<Gathering> gathering_;
+};
+
+// The statistics of the test's own protocol.
 TestStatistics ComputeStatistics(const CTest& test);

@@ -29,10 +29,11 @@ private:
 
 } // namespace
 
-CTest LoadForTool(const std::filesystem::path& path, const std::optional<std::string>& password) {
+CTest LoadForTool(const std::filesystem::path& path, const std::optional<std::string>& password,
+                  const ProtocolEntrySink& takeEntry) {
     CommandLineLoadUi ui(password);
     CTest test;
-    if (LoadTest(test, path, password.has_value(), ui))
+    if (LoadTest(test, path, password.has_value(), ui, takeEntry))
         throw ToolError(ExitStatus::Refused, path.string() + ": " + ui.Message());
     return test;
 }

@@ -12,8 +12,17 @@ void RunStats(const Arguments& arguments, ToolStreams& streams) {
     const bool csv = arguments.Has("--csv");
     if (json && csv)
         throw UsageError("stats: --json and --csv exclude each other");
-    const CTest test = LoadForTool(arguments.Positional(0));
-    const TestStatistics figures = ComputeStatistics(test);
+    // The protocol goes through the statistics entry by entry and is never held whole.
+    std::optional<StatisticsBuilder> builder;
+    const CTest test = LoadForTool(arguments.Positional(0), std::nullopt,
+                                   [&](const CTest& questions, PlpRec&& entry) {
+                                       if (!builder)
+                                           builder.emplace(questions);
+                                       builder->AddAttempt(entry);
+                                   });
+    if (!builder)
+        builder.emplace(test);
+    const TestStatistics figures = builder->Finish();
     WriteOutput(streams.Out, json  ? StatisticsJson(test, figures)
                              : csv ? StatisticsCsv(test, figures)
                                    : StatisticsText(test, figures));

@@ -217,6 +217,23 @@ private slots:
         QVERIFY(loaded.Questions()[0].Picture1 != original.Questions()[0].Picture1);
     }
 
+    // A reader that takes the entries one by one gets each as the test would have kept it, after
+    // the questions, and the test keeps none.
+    void protocolEntriesCanBeTakenOneByOne() {
+        const CTest original = FullFeatureTest();
+        QVERIFY(original.ProtocolCount() > 1);
+        std::vector<PlpRec> taken;
+        CTest loaded;
+        const auto take = [&](const CTest& sofar, PlpRec&& entry) {
+            QCOMPARE(sofar.Questions(), original.Questions());
+            taken.push_back(std::move(entry));
+        };
+        QCOMPARE(ParseTest(Serialize(original), loaded, nullptr, take), ParseResult::Loaded);
+        QCOMPARE(taken, AsLoaded(original).Protocol());
+        QCOMPARE(loaded.ProtocolCount(), std::uint16_t(0));
+        QCOMPARE(loaded.Options, AsLoaded(original).Options);
+    }
+
     void twoSavesDifferOnlyInScrambledBytes() {
         const Bytes a = Serialize(FullFeatureTest(), 1);
         const Bytes b = Serialize(FullFeatureTest(), 2);
