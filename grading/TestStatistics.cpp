@@ -195,8 +195,8 @@ public:
                 TallyChoices(*question, answer, picked_, figures, tallies_[answer.Question]);
         }
         attempts_.push_back({answers_.size(), total});
-        figures_.AttemptResults.push_back(
-            {scores.Points, scores.MaxPoints, Percentage(scores), results_.Of(entry, scores)});
+        figures_.AttemptResults.push_back({entry.User, scores.Points, scores.MaxPoints,
+                                           Percentage(scores), results_.Of(entry, scores)});
     }
 
     TestStatistics Finish() {

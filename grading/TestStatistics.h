@@ -18,6 +18,7 @@
 
 // One attempt, graded: what its result window shows.
 struct AttemptResult {
+    std::string User;         // Windows-1251, as typed in the client
     std::uint16_t Points = 0; // wraps past 65535, as the client's
     std::uint32_t MaxPoints = 0;
     std::uint32_t Percent = 0; // truncated; 0 when the maximum is 0

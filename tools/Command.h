@@ -22,3 +22,4 @@ Command CodeTableCommand();
 Command ImportCommand();
 Command ExportCommand();
 Command StatsCommand();
+Command PrintCommand();

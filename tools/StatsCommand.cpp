@@ -1,7 +1,6 @@
 #include "Command.h"
-#include "LoadForTool.h"
+#include "StatisticsOfFile.h"
 #include "StatsReports.h"
-#include "TestStatistics.h"
 #include "ToolError.h"
 #include "ToolIO.h"
 
@@ -12,17 +11,7 @@ void RunStats(const Arguments& arguments, ToolStreams& streams) {
     const bool csv = arguments.Has("--csv");
     if (json && csv)
         throw UsageError("stats: --json and --csv exclude each other");
-    // The protocol goes through the statistics entry by entry and is never held whole.
-    std::optional<StatisticsBuilder> builder;
-    const CTest test = LoadForTool(arguments.Positional(0), std::nullopt,
-                                   [&](const CTest& questions, PlpRec&& entry) {
-                                       if (!builder)
-                                           builder.emplace(questions);
-                                       builder->AddAttempt(entry);
-                                   });
-    if (!builder)
-        builder.emplace(test);
-    const TestStatistics figures = builder->Finish();
+    const auto [test, figures] = LoadStatistics(arguments.Positional(0));
     WriteOutput(streams.Out, json  ? StatisticsJson(test, figures)
                              : csv ? StatisticsCsv(test, figures)
                                    : StatisticsText(test, figures));

@@ -14,8 +14,8 @@ namespace {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         DumpCommand(),     BuildCommand(), GradeCommand(),    CheckFormulaCommand(),
-        ProtocolCommand(), StatsCommand(), CodeTableCommand(), ImportCommand(),
-        ExportCommand()};
+        ProtocolCommand(), StatsCommand(), PrintCommand(),     CodeTableCommand(),
+        ImportCommand(),   ExportCommand()};
     return commands;
 }
 

@@ -1,0 +1,33 @@
+#include "ProtocolReport.h"
+
+#include "ReportDocument.h"
+#include "ReportText.h"
+#include "StatisticsTexts.h"
+
+std::unique_ptr<QTextDocument> ProtocolReport(const TestStatistics& figures, const QString& title) {
+    ReportDocument document(QStringLiteral("Протокол теста ") + title);
+    if (figures.AttemptResults.empty())
+        return document.Finish(QStringLiteral("<p>Протокол пуст.</p>"));
+    QString rows;
+    for (std::size_t i = 0; i < figures.AttemptResults.size(); ++i) {
+        const AttemptResult& attempt = figures.AttemptResults[i];
+        rows += QStringLiteral("<tr><td class=\"number\">%1</td><td>%2</td><td "
+                               "class=\"number\">%3</td><td class=\"number\">%4</td><td "
+                               "class=\"number\">%5&nbsp;%</td><td>%6</td></tr>")
+                    .arg(i + 1)
+                    .arg(Html(attempt.User))
+                    .arg(attempt.Points)
+                    .arg(attempt.MaxPoints)
+                    .arg(attempt.Percent)
+                    .arg(Html(ResultLine(figures.Results[attempt.Result].Lines)));
+    }
+    return document.Finish(
+        QStringLiteral("<p>Попыток: %1; средний балл: %2; средний процент: %3.</p>"
+                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
+                       "<tr><th>№</th><th>Данные тестируемых</th><th>Баллы</th><th>Максимум</th>"
+                       "<th>Процент</th><th>Оценка</th></tr>%4</table>")
+            .arg(figures.Attempts)
+            .arg(Figure(figures.Points->Mean, 1))
+            .arg(Figure(figures.Percent->Mean, 1))
+            .arg(rows));
+}

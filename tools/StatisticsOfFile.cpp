@@ -1,0 +1,17 @@
+#include "StatisticsOfFile.h"
+
+#include "LoadForTool.h"
+
+#include <optional>
+
+StatisticsOfFile LoadStatistics(const std::filesystem::path& path) {
+    std::optional<StatisticsBuilder> builder;
+    CTest test = LoadForTool(path, std::nullopt, [&](const CTest& questions, PlpRec&& entry) {
+        if (!builder)
+            builder.emplace(questions);
+        builder->AddAttempt(entry);
+    });
+    if (!builder)
+        builder.emplace(test);
+    return {std::move(test), builder->Finish()};
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "TestModel.h"
+#include "TestStatistics.h"
+
+#include <filesystem>
+
+// A test file's statistics, its protocol taken entry by entry and never held whole.
+struct StatisticsOfFile {
+    CTest Test; // options and questions; no protocol
+    TestStatistics Figures;
+};
+
+StatisticsOfFile LoadStatistics(const std::filesystem::path& path);
