@@ -6,6 +6,7 @@
 #include "OutboxMerge.h"
 #include "Password.h"
 #include "RowSizing.h"
+#include "StatisticsWindow.h"
 #include "TestFile.h"
 #include "Unit1_2.h"
 #include "WaitingWithUi.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
@@ -48,13 +50,17 @@ TForm3::TForm3(TForm1& mainWindow, ResultOutput& resultWindow, QWidget* parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     N1 = PopupMenu1->addAction(QStringLiteral("Посмотреть оценку"));
     N1->setObjectName(QStringLiteral("N1"));
+    StatisticsItem = PopupMenu1->addAction(QStringLiteral("Статистика"));
+    StatisticsItem->setObjectName(QStringLiteral("StatisticsItem"));
     N2 = PopupMenu1->addAction(QStringLiteral("Очистить протокол"));
     N2->setObjectName(QStringLiteral("N2"));
     MergeOutbox = PopupMenu1->addAction(QStringLiteral("Добавить неотправленные результаты..."));
     MergeOutbox->setObjectName(QStringLiteral("MergeOutbox"));
     connect(N1, &QAction::triggered, this, &TForm3::N1Click);
+    connect(StatisticsItem, &QAction::triggered, this, &TForm3::StatisticsItemClick);
     connect(N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(MergeOutbox, &QAction::triggered, this, &TForm3::MergeOutboxClick);
+    Statistics = new StatisticsWindow(mainWindow_.Test, this);
     connect(SG, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(SG->viewport()->mapToGlobal(at)); });
     FormCreate();
@@ -107,6 +113,10 @@ void TForm3::N1Click() {
     PlpRec entry;
     test.GetProtocolEntry(std::uint16_t(row), entry);
     GradeSession(test, entry, resultWindow_);
+}
+
+void TForm3::StatisticsItemClick() {
+    Statistics->ShowFor(QFile::decodeName(mainWindow_.TestPath.c_str()));
 }
 
 void TForm3::N2Click() {

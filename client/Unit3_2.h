@@ -6,10 +6,11 @@ class QAction;
 class QMenu;
 class QTableWidget;
 class ResultOutput;
+class StatisticsWindow;
 class TForm1;
 
-// The protocol window: the entries of the open test, their grades, and the
-// clearing of the protocol behind the edit password.
+// The protocol window: the entries of the open test, their grades, their
+// statistics, and the clearing of the protocol behind the edit password.
 class TForm3 : public QWidget {
     Q_OBJECT
 
@@ -23,12 +24,15 @@ public:
     void MergeOutboxClick();
     // What MergeOutboxClick does with the files chosen.
     void MergeKeptEntries(const QStringList& files);
+    void StatisticsItemClick();
 
     QTableWidget* SG;
     QMenu* PopupMenu1;
     QAction* N1;
+    QAction* StatisticsItem; // beside N1: the statistics of the whole protocol
     QAction* N2;
     QAction* MergeOutbox;
+    StatisticsWindow* Statistics;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,6 +6,7 @@
 #include "Password.h"
 #include "QtLoadTestUi.h"
 #include "QuestionBankMenu.h"
+#include "StatisticsWindow.h"
 #include "Unit2.h"
 #include "WindowPlacement.h"
 
@@ -49,6 +50,7 @@ void TForm1::CreateMenu() {
     N3 = Named(N1->addAction(QStringLiteral("Сохранить")), "N3");
     N3->setEnabled(false);
     N4 = Named(N1->addAction(QStringLiteral("Открыть")), "N4");
+    StatisticsItem = Named(N1->addAction(QStringLiteral("Статистика и печать")), "StatisticsItem");
     N5 = Named(N1->addSeparator(), "N5");
     N6 = Named(N1->addAction(QStringLiteral("Выход")), "N6");
 
@@ -64,6 +66,7 @@ void TForm1::CreateMenu() {
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     connect(N3, &QAction::triggered, this, &TForm1::N3Click);
     connect(N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(StatisticsItem, &QAction::triggered, this, &TForm1::StatisticsItemClick);
     connect(N6, &QAction::triggered, this, &TForm1::N6Click);
     connect(N9, &QAction::triggered, this, &TForm1::N9Click);
     connect(N11, &QAction::triggered, this, &TForm1::N11Click);
@@ -160,6 +163,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::N1Click() {
     N3->setEnabled(!Documents().isEmpty());
+    StatisticsItem->setEnabled(!Documents().isEmpty());
 }
 
 void TForm1::N2Click() {
@@ -211,6 +215,18 @@ bool TForm1::MayClose(TForm2& document) {
 void TForm1::N4Click() {
     if (Open->exec() && !Open->selectedFiles().isEmpty())
         CreateDocument(Open->selectedFiles().first(), true);
+}
+
+// Each document window has its statistics window, which closes with it.
+void TForm1::StatisticsItemClick() {
+    TForm2* document = ActiveDocument();
+    if (!document)
+        return;
+    auto* statistics =
+        document->findChild<StatisticsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!statistics)
+        statistics = new StatisticsWindow(document->Test, document);
+    statistics->ShowFor(document->windowTitle());
 }
 
 void TForm1::N6Click() {

@@ -41,6 +41,7 @@ public:
     QAction* N2;
     QAction* N3;
     QAction* N4;
+    QAction* StatisticsItem; // the protocol's statistics and printing of the active test
     QAction* N5;
     QAction* N6;
     QMenu* N7;
@@ -57,6 +58,7 @@ public:
     void N2Click();
     void N3Click();
     void N4Click();
+    void StatisticsItemClick();
     void N6Click();
     void N9Click();
     void N11Click();

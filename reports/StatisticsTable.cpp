@@ -57,10 +57,10 @@ QString ColumnTitle(int column) {
         return QStringLiteral("СКО");
     case DiscriminationColumn:
         return QStringLiteral("Дискрим.");
-    case AnswersColumn:
-        return QStringLiteral("Выбор вариантов");
-    default:
+    case FlagsColumn:
         return QStringLiteral("Замечания");
+    default:
+        return QStringLiteral("Выбор вариантов");
     }
 }
 
@@ -105,10 +105,10 @@ QuestionCell CellOf(const TestRec& question, std::size_t index, const QuestionSt
         return {Figure(figures.StandardDeviation, 2), figures.StandardDeviation};
     case DiscriminationColumn:
         return {Figure(figures.Discrimination, 2), figures.Discrimination};
-    case AnswersColumn:
-        return {FromCp1251(AnswersGiven(question, figures)), std::nullopt};
-    default:
+    case FlagsColumn:
         return {FromCp1251(Joined(FlagTexts(question, figures), "; ")), std::nullopt};
+    default:
+        return {FromCp1251(AnswersGiven(question, figures)), std::nullopt};
     }
 }
 

@@ -25,8 +25,8 @@ enum QuestionColumn {
     FacilityColumn,
     DeviationColumn,
     DiscriminationColumn,
-    AnswersColumn,
     FlagsColumn,
+    AnswersColumn,
     QuestionColumnCount
 };
 

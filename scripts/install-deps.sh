@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev qt6-svg-dev
     # the tests: Qt's private Gui API turns the accessibility layer on
     qt6-base-private-dev
+    # the statistics chart; Qt Charts' CMake files need Qt OpenGL's
+    qt6-charts-dev libqt6opengl6-dev
     # libwmf's pkg-config file links its own dependencies as well
     libwmf-dev libemf2svg-dev libexpat1-dev libjpeg-dev
     # run time: a face for the windows, the fonts libwmf draws metafile text with,

@@ -2,9 +2,12 @@
 #include "ClientWindows.h"
 #include "DialogScript.h"
 #include "Password.h"
+#include "StatisticsWindow.h"
 #include "Win1251.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,6 +50,7 @@ private slots:
     void rowOfAnEntryNoLongerThereDoesNothing();
     void rowHeightsCanBeChanged_data();
     void rowHeightsCanBeChanged();
+    void statisticsOfTheWholeProtocol();
     void clearingWithoutPassword();
     void clearingBehindThePassword_data();
     void clearingBehindThePassword();
@@ -178,6 +182,28 @@ void ProtocolWindowTest::rowHeightsCanBeChanged() {
     QCOMPARE(grid.rowHeight(0), sized ? height + by : height);
     QCOMPARE(grid.rowHeight(1), height);
     QCOMPARE(grid.selectedRanges().isEmpty(), sized);
+}
+
+// Beside "Посмотреть оценку": the statistics of every entry, graded anew, for the test open now.
+void ProtocolWindowTest::statisticsOfTheWholeProtocol() {
+    const fs::path path = folder_->Save(TestWithEntries(3), "class.test");
+    ClientWindows w;
+    w.Open(path, false);
+    ShowProtocol(w);
+    const QList<QAction*> items = w.form3.PopupMenu1->actions();
+    QCOMPARE(items.indexOf(w.form3.StatisticsItem), items.indexOf(w.form3.N1) + 1);
+    QCOMPARE(w.form3.StatisticsItem->text(), QString("Статистика"));
+
+    w.form3.StatisticsItem->trigger();
+
+    StatisticsWindow& statistics = *w.form3.Statistics;
+    QVERIFY(statistics.isVisible());
+    QCOMPARE(statistics.windowTitle(), QString("Статистика теста «class»"));
+    QCOMPARE(statistics.Questions->rowCount(), 3);
+    // Each entry earns 5, whatever its stored 100.
+    QVERIFY(
+        statistics.Figures->text().contains(QString("Средний балл:&nbsp;</td><td><b>5,00</b>")));
+    QCOMPARE(EntriesInFile(path), std::uint16_t(3));
 }
 
 void ProtocolWindowTest::clearingWithoutPassword() {

@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 #include "FileIO.h"
 #include "LossWarnings.h"
+#include "StatisticsWindow.h"
 #include "StringGrid.h"
 #include "TestFile.h"
 #include "Unit6.h"
@@ -92,6 +93,29 @@ private slots:
         Form1->ActiveDocument()->close();
         Form1->N1Click();
         QVERIFY(!Form1->N3->isEnabled());
+    }
+
+    // The statistics of the active document's protocol, in a window that closes with it.
+    void statisticsOfTheActiveTest() {
+        Form1->N1Click();
+        QVERIFY(!Form1->StatisticsItem->isEnabled());
+        Form1->CreateDocument(WriteTest("first.test"), true);
+        TForm2* second = Form1->CreateDocument(WriteTest("second.test"), true);
+        Form1->N1Click();
+        QVERIFY(Form1->StatisticsItem->isEnabled());
+
+        Form1->StatisticsItem->trigger();
+        QPointer<StatisticsWindow> statistics =
+            second->findChild<StatisticsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(statistics && statistics->isVisible());
+        QCOMPARE(statistics->windowTitle(), QStringLiteral("Статистика теста «second»"));
+        QCOMPARE(statistics->Questions->rowCount(), 3);
+        Form1->StatisticsItem->trigger();
+        QCOMPARE(second->findChildren<StatisticsWindow*>().size(), 1);
+
+        second->close();
+        DeleteClosedWindows();
+        QVERIFY(!statistics);
     }
 
     void aNewDocumentShowsAnEmptyGrid() {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "TestStatistics.h"
+
+#include <QChart>
+
+// Bar charts of how the attempts spread: over their points (every value its own bar while
+// there are not too many) or over the results of the grading formula. Empty without attempts.
+QChart* PointsChart(const TestStatistics& figures);
+QChart* ResultsChart(const TestStatistics& figures);

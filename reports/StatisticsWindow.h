@@ -1,0 +1,60 @@
+#pragma once
+
+#include "TestModel.h"
+#include "TestStatistics.h"
+
+#include <memory>
+
+#include <QWidget>
+
+class QChartView;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTableWidget;
+class QTextDocument;
+class QToolButton;
+
+// The statistics of a test's protocol: the test's figures, a sortable table of the questions
+// with their flags, and a bar chart of the points or of the results. From here the statistics,
+// the protocol and the test itself (with or without its key) go to the printer or to a PDF file.
+class StatisticsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Report { Statistics, Protocol, Test, TestWithKey };
+
+    // `test` must outlive the window; it is read anew each time the window is shown and each
+    // time something is printed.
+    explicit StatisticsWindow(const CTest& test, QWidget* parent = nullptr);
+    ~StatisticsWindow() override;
+
+    // Shows the window for the test kept at `path` (which names the reports).
+    void ShowFor(const QString& path);
+
+    std::unique_ptr<QTextDocument> MakeReport(Report report) const;
+    // Through the print dialog.
+    void PrintReport(Report report);
+    // Throws FileError when the file cannot be written; an old file stays as it was.
+    void SaveReportPdf(Report report, const QString& fileName) const;
+
+    QLabel* Figures;
+    QTableWidget* Questions;
+    QComboBox* ChartKind;
+    QChartView* Chart;
+    QToolButton* PrintButton;
+    QToolButton* PdfButton;
+
+private:
+    void Refresh();
+    void FillFigures();
+    void FillQuestions();
+    void FillChart();
+    QMenu* ReportMenu(void (StatisticsWindow::*command)(Report));
+    void AskPdfName(Report report);
+    QString ReportFileName(Report report) const;
+
+    const CTest& test_;
+    QString path_;
+    TestStatistics figures_;
+};

@@ -1,0 +1,141 @@
+// The reports on paper: what each document says, its pictures, and the PDF it becomes.
+
+#include "PaperTest.h"
+#include "PdfFile.h"
+#include "PointBins.h"
+#include "ProtocolReport.h"
+#include "ReportFixtures.h"
+#include "StatisticsReport.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// The document's text with every run of white space, line breaks and no-break spaces included,
+// as one space.
+QString Text(const QTextDocument& document) {
+    return document.toPlainText().simplified();
+}
+
+using Bins = QList<QList<int>>; // from, to, attempts
+
+} // namespace
+
+class ReportsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void paperTest_data() {
+        QTest::addColumn<bool>("withKey");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+
+        const QStringList both{"Какой океан омывает Россию с севера?",
+                               "I. Тихий",
+                               "II. Северный Ледовитый",
+                               "А. Тверь",
+                               "В. Волгоград",
+                               "Выберите все верные ответы."};
+        QTest::newRow("for the test-taker")
+            << false << both + QStringList{"Фамилия, имя:", "Ответ: ____"}
+            << QStringList{"✔", "б.)", "Байкал"};
+        // Under the second rule only correct options earn; an incorrect one worth 3 earns
+        // nothing and gets no note.
+        QTest::newRow("with the key")
+            << true
+            << both + QStringList{"II. Северный Ледовитый ✔ (1 б.)", "(максимум 2 б.)",
+                                  "А. Тверь ✔ (1 б.) Б. Пермь В.",
+                                  "Ответ, который засчитывается: Байкал (2 б.)"}
+            << QStringList{"Фамилия", "(3 б.)"};
+    }
+    void paperTest() {
+        QFETCH(bool, withKey);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        const auto document = PaperTest(ReportTest(), QStringLiteral("«география»"), withKey);
+        const QString text = Text(*document);
+        for (const QString& part : present)
+            QVERIFY2(text.contains(part), qPrintable(part + " in " + text));
+        for (const QString& part : absent)
+            QVERIFY2(!text.contains(part), qPrintable(part));
+    }
+
+    // A picture of 4 x 2 grows by whole steps to a readable size, sharp, in a thin frame.
+    void picturesGrowSharpInAFrame() {
+        const auto document = PaperTest(ReportTest(), QString(), false);
+        const QImage picture =
+            document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture:1")))
+                .value<QImage>();
+        QCOMPARE(picture.size(), QSize(140, 70));
+        QCOMPARE(picture.pixelColor(0, 0), QColor(0xB0, 0xB0, 0xB0));
+        QCOMPARE(picture.pixelColor(1, 1), QColor(Qt::red));
+        QCOMPARE(picture.pixelColor(70, 35), QColor(Qt::red));
+    }
+
+    void protocol() {
+        const CTest test = ReportTest();
+        const auto document = ProtocolReport(ComputeStatistics(test), QStringLiteral("«т»"));
+        const QString text = Text(*document);
+        QVERIFY(text.startsWith(QStringLiteral("Протокол теста «т»")));
+        QVERIFY2(text.contains(QStringLiteral("1 Иванов 5 5 100 % 5 2 Петрова 3 5 60 % 3 "
+                                              "3 Сидоров 0 5 0 % 2")),
+                 qPrintable(text));
+
+        CTest empty = test;
+        empty.ClearProtocol();
+        QVERIFY(Text(*ProtocolReport(ComputeStatistics(empty), QString()))
+                    .contains(QStringLiteral("Протокол пуст.")));
+    }
+
+    void statistics() {
+        const CTest test = ReportTest();
+        const QString text =
+            Text(*StatisticsReport(test, ComputeStatistics(test), QStringLiteral("«т»")));
+        for (const char* part :
+             {"Статистика теста «т»", "Попыток 3", "Альфа Кронбаха", "Результаты", "5 1 3 1 2 1",
+              "Распределение баллов", "никто не выбрал вариант Б А: 2, Б: 0, В: 1, без ответа: 1"})
+            QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    }
+
+    void pointBins_data() {
+        QTest::addColumn<QList<int>>("points"); // value, attempts, value, attempts...
+        QTest::addColumn<int>("most");
+        QTest::addColumn<Bins>("bins");
+
+        QTest::newRow("every value its bar, empty ones too")
+            << QList<int>{2, 1, 4, 3} << 25 << Bins{{2, 2, 1}, {3, 3, 0}, {4, 4, 3}};
+        QTest::newRow("ranges of one width, the last cut at the greatest")
+            << QList<int>{2, 1, 7, 1, 14, 2} << 5
+            << Bins{{2, 4, 1}, {5, 7, 1}, {8, 10, 0}, {11, 13, 0}, {14, 14, 2}};
+        QTest::newRow("one value") << QList<int>{9, 4} << 5 << Bins{{9, 9, 4}};
+        QTest::newRow("no attempts") << QList<int>{} << 5 << Bins{};
+    }
+    void pointBins() {
+        QFETCH(QList<int>, points);
+        QFETCH(int, most);
+        QFETCH(Bins, bins);
+        std::vector<ValueCount> counts;
+        for (qsizetype i = 0; i < points.size(); i += 2)
+            counts.push_back({std::uint32_t(points[i]), std::uint32_t(points[i + 1])});
+        Bins found;
+        for (const PointBin& bin : PointBins(counts, std::size_t(most)))
+            found.push_back({int(bin.From), int(bin.To), int(bin.Attempts)});
+        QCOMPARE(found, bins);
+    }
+
+    // An A4 PDF with a page per page of the laid-out document.
+    void pdf() {
+        const auto document = PaperTest(ReportTest(), QStringLiteral("«т»"), true);
+        const QByteArray pdf = PdfOf(*document);
+        QVERIFY(pdf.startsWith("%PDF-"));
+        const auto pages = QString::fromLatin1(pdf).count(
+            QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")));
+        QCOMPARE(pages, 1);
+        QVERIFY(pdf.contains("/MediaBox [0 0 595"));
+    }
+};
+
+QTEST_MAIN(ReportsTest)
+#include "tst_reports.moc"
