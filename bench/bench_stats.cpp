@@ -44,8 +44,9 @@ AnswerRec BenchAnswer(std::mt19937& random, std::uint16_t q, std::uint8_t kind) 
     return answer;
 }
 
-const CTest& FullProtocol() {
-    static const CTest test = [] {
+// Held once: its 6.5 million answers take 1.7 GB in the model.
+CTest& FullProtocol() {
+    static CTest test = [] {
         CTest built;
         for (int q = 0; q < QuestionCount; ++q)
             built.AddQuestion(BenchQuestion(q));
@@ -74,8 +75,7 @@ void ComputeStatistics_FullProtocol(benchmark::State& state) {
 
 // Loading the file, computing and writing the plain-text report.
 void StatsCommand_FullProtocol(benchmark::State& state) {
-    CTest test = FullProtocol();
-    SaveTest(test, FullPath);
+    SaveTest(FullProtocol(), FullPath);
     for (auto _ : state) {
         std::istringstream in;
         std::ostringstream out, err;

@@ -4,6 +4,7 @@
 #include "NamedWidgets.h"
 #include "ShowInFront.h"
 #include "SpinEdit.h"
+#include "StatisticsTexts.h"
 #include "StringGrid.h"
 #include "Unit1.h"
 #include "Unit3.h"
@@ -19,19 +20,6 @@ namespace {
 constexpr int KindColumn = 1;
 constexpr int TextColumn = 2;
 constexpr int AnswerCountColumn = 3;
-
-QString KindMark(std::uint8_t kind) {
-    switch (kind) {
-    case OneChoice:
-        return QStringLiteral("1");
-    case SeveralChoices:
-        return QStringLiteral("*");
-    case TypedAnswer:
-        return QStringLiteral("?");
-    default:
-        return {};
-    }
-}
 
 } // namespace
 
@@ -88,7 +76,7 @@ void TForm2::FillQuestionGrid() {
     for (std::size_t i = 0; i < Test.Questions().size(); ++i) {
         const TestRec& question = Test.Questions()[i];
         const int row = int(i) + 1;
-        if (const QString kind = KindMark(question.AnswerKind); !kind.isEmpty())
+        if (const QString kind = FromCp1251(KindMark(question.AnswerKind)); !kind.isEmpty())
             SG->SetCell(KindColumn, row, kind);
         SG->SetCell(TextColumn, row, toUi(question.Text));
         SG->SetCell(AnswerCountColumn, row, QString::number(question.Answers.size()));

@@ -18,10 +18,14 @@ void WriteGradeReport(JsonWriter& json, const GradeReport& report) {
     json.IntegerMember("Points", report.Points);
     json.IntegerMember("MaxPoints", report.MaxPoints);
     json.IntegerMember("Percent", report.Percent);
+    WriteResultLines(json, report.Lines);
+    json.EndObject();
+}
+
+void WriteResultLines(JsonWriter& json, const std::vector<std::string>& lines) {
     json.Key("Lines");
     json.BeginArray();
-    for (const std::string& line : report.Lines)
+    for (const std::string& line : lines)
         json.String(Utf8FromModel(line));
     json.EndArray();
-    json.EndObject();
 }

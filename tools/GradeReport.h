@@ -19,3 +19,6 @@ GradeReport GradeEntry(const CTest& test, const PlpRec& entry);
 class JsonWriter;
 // {"Points": …, "MaxPoints": …, "Percent": …, "Lines": […]}
 void WriteGradeReport(JsonWriter& json, const GradeReport& report);
+
+// "Lines": [...], the result lines in UTF-8.
+void WriteResultLines(JsonWriter& json, const std::vector<std::string>& lines);

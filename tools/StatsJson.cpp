@@ -1,3 +1,4 @@
+#include "GradeReport.h"
 #include "JsonWriter.h"
 #include "StatsReports.h"
 #include "TextForm.h"
@@ -82,12 +83,8 @@ std::string StatisticsJson(const CTest& test, const TestStatistics& figures) {
     json.Key("Results");
     json.BeginArray();
     for (const ResultCount& result : figures.Results) {
-        json.BeginObject(JsonWriter::Layout::OneLine);
-        json.Key("Lines");
-        json.BeginArray(JsonWriter::Layout::OneLine);
-        for (const std::string& line : result.Lines)
-            json.String(Utf8FromModel(line));
-        json.EndArray();
+        json.BeginObject();
+        WriteResultLines(json, result.Lines);
         json.IntegerMember("Attempts", result.Attempts);
         json.EndObject();
     }
