@@ -39,8 +39,9 @@ QString Distribution(const QString& heading,
                     .arg(label.toHtmlEscaped())
                     .arg(count)
                     .arg(count > 0 ? Bar(double(count) / largest) : QString());
-    return QStringLiteral("<h2>%1</h2><table cellspacing=\"0\" cellpadding=\"2\"><tr><th>%2</th>"
-                          "<th>Попыток</th><th></th></tr>%3</table>")
+    return QStringLiteral("<h2>%1</h2><table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
+                          "<tr><th width=\"40%\">%2</th><th width=\"10%\">Попыток</th>"
+                          "<th width=\"50%\"></th></tr>%3</table>")
         .arg(heading,
              heading == QStringLiteral("Результаты") ? QStringLiteral("Оценка")
                                                      : QStringLiteral("Баллы"),
