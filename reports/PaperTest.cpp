@@ -4,7 +4,7 @@
 #include "ImageConvert.h"
 #include "Numbering.h"
 #include "ReportDocument.h"
-#include "ReportText.h"
+#include "ReportStrings.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "ProtocolReport.h"
 
 #include "ReportDocument.h"
-#include "ReportText.h"
+#include "ReportStrings.h"
 #include "StatisticsTexts.h"
 
 std::unique_ptr<QTextDocument> ProtocolReport(const TestStatistics& figures, const QString& title) {

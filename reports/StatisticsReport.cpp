@@ -2,7 +2,7 @@
 
 #include "PointBins.h"
 #include "ReportDocument.h"
-#include "ReportText.h"
+#include "ReportStrings.h"
 #include "StatisticsTable.h"
 
 #include <algorithm>

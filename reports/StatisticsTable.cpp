@@ -1,6 +1,6 @@
 #include "StatisticsTable.h"
 
-#include "ReportText.h"
+#include "ReportStrings.h"
 #include "StatisticsTexts.h"
 #include "Win1251.h"
 

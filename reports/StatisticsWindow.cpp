@@ -6,7 +6,7 @@
 #include "PaperTest.h"
 #include "PdfFile.h"
 #include "ProtocolReport.h"
-#include "ReportText.h"
+#include "ReportStrings.h"
 #include "StatisticsReport.h"
 #include "StatisticsTable.h"
 #include "Win1251.h"

@@ -3,7 +3,7 @@
 #include "PaperTest.h"
 #include "PdfFile.h"
 #include "ProtocolReport.h"
-#include "ReportText.h"
+#include "ReportStrings.h"
 #include "StatisticsOfFile.h"
 #include "StatisticsReport.h"
 #include "ToolError.h"

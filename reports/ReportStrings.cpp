@@ -1,4 +1,4 @@
-#include "ReportText.h"
+#include "ReportStrings.h"
 
 #include "Win1251.h"
 
