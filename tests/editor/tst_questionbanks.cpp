@@ -58,8 +58,8 @@ private slots:
         QStringList items;
         for (const QAction* item : Form1->N1->actions())
             items << item->text();
-        QCOMPARE(items, (QStringList{"Создать новый", "Сохранить", "Открыть", "Импорт вопросов…",
-                                     "Экспорт…", "", "Выход"}));
+        QCOMPARE(items, (QStringList{"Создать новый", "Сохранить", "Открыть", "Статистика и печать",
+                                     "Импорт вопросов…", "Экспорт…", "", "Выход"}));
         QVERIFY(Form1->Banks->ImportQuestions->isEnabled());
         emit Form1->N1->aboutToShow();
         QVERIFY(!Form1->Banks->ExportTest->isEnabled());
