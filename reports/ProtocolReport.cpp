@@ -11,15 +11,13 @@ std::unique_ptr<QTextDocument> ProtocolReport(const TestStatistics& figures, con
     QString rows;
     for (std::size_t i = 0; i < figures.AttemptResults.size(); ++i) {
         const AttemptResult& attempt = figures.AttemptResults[i];
-        rows += QStringLiteral("<tr><td class=\"number\">%1</td><td>%2</td><td "
-                               "class=\"number\">%3</td><td class=\"number\">%4</td><td "
-                               "class=\"number\">%5&nbsp;%</td><td>%6</td></tr>")
-                    .arg(i + 1)
-                    .arg(Html(attempt.User))
-                    .arg(attempt.Points)
-                    .arg(attempt.MaxPoints)
-                    .arg(attempt.Percent)
-                    .arg(Html(ResultLine(figures.Results[attempt.Result].Lines)));
+        rows +=
+            QStringLiteral("<tr><td class=\"number\">%1</td><td>%2</td><td "
+                           "class=\"number\">%3</td><td class=\"number\">%4</td><td "
+                           "class=\"number\">%5&nbsp;%</td><td>%6</td></tr>")
+                .arg(QString::number(i + 1), Html(attempt.User), QString::number(attempt.Points),
+                     QString::number(attempt.MaxPoints), QString::number(attempt.Percent),
+                     Html(ResultLine(figures.Results[attempt.Result].Lines)));
     }
     return document.Finish(
         QStringLiteral("<p>Попыток: %1; средний балл: %2; средний процент: %3&nbsp;%.</p>"

@@ -36,9 +36,8 @@ QString Distribution(const QString& heading,
     QString html;
     for (const auto& [label, count] : rows)
         html += QStringLiteral("<tr><td>%1</td><td class=\"number\">%2</td><td>%3</td></tr>")
-                    .arg(label.toHtmlEscaped())
-                    .arg(count)
-                    .arg(count > 0 ? Bar(double(count) / largest) : QString());
+                    .arg(label.toHtmlEscaped(), QString::number(count),
+                         count > 0 ? Bar(double(count) / largest) : QString());
     return QStringLiteral("<h2>%1</h2><table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
                           "<tr><th width=\"40%\">%2</th><th width=\"10%\">Попыток</th>"
                           "<th width=\"50%\"></th></tr>%3</table>")

@@ -83,6 +83,16 @@ private slots:
                                               "3 Сидоров 0 5 0 % 2")),
                  qPrintable(text));
 
+        // Test-taker data is free text: what reads like a placeholder is printed as typed.
+        CTest placeholders = test;
+        placeholders.ClearProtocol();
+        PlpRec entry;
+        test.GetProtocolEntry(0, entry);
+        entry.User = "%1 %3 %6 100%";
+        placeholders.AddProtocolEntry(entry);
+        const QString typed = Text(*ProtocolReport(ComputeStatistics(placeholders), QString()));
+        QVERIFY2(typed.contains(QStringLiteral("1 %1 %3 %6 100% 5 5 100 % 5")), qPrintable(typed));
+
         CTest empty = test;
         empty.ClearProtocol();
         QVERIFY(Text(*ProtocolReport(ComputeStatistics(empty), QString()))
