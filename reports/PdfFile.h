@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QTextDocument>
 
-// Lays a report out on the pages of a printer or a PDF writer: A4, margins of 15 mm, the page
-// numbers at the foot.
+// The page a report is laid out on unless the print dialog chose another: A4, margins of 15 mm.
+void SetReportPage(QPagedPaintDevice& device, QPageLayout::Orientation orientation);
+
+// Lays a report out on the pages of a printer or a PDF writer as they are set, its number at the
+// foot of each page. A table that fits on a page is not split: it starts a new page, with its
+// heading.
 void PrintReport(QTextDocument& document, QPagedPaintDevice& device);
 
-// The report as the bytes of a PDF file.
-QByteArray PdfOf(QTextDocument& document);
+// The report as the bytes of an A4 PDF file.
+QByteArray PdfOf(QTextDocument& document, QPageLayout::Orientation orientation);

@@ -21,10 +21,11 @@ std::unique_ptr<QTextDocument> ProtocolReport(const TestStatistics& figures, con
     }
     return document.Finish(
         QStringLiteral("<p>Попыток: %1; средний балл: %2; средний процент: %3&nbsp;%.</p>"
-                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
-                       "<tr><th width=\"5%\">№</th><th width=\"41%\">Данные тестируемых</th>"
-                       "<th width=\"8%\">Баллы</th><th width=\"11%\">Максимум</th>"
-                       "<th width=\"9%\">Процент</th><th width=\"26%\">Оценка</th></tr>%4</table>")
+                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" "
+                       "style=\"font-size: 9pt\"><thead><tr><th width=\"5%\">№</th>"
+                       "<th width=\"35%\">Данные тестируемых</th><th width=\"9%\">Баллы</th>"
+                       "<th width=\"13%\">Максимум</th><th width=\"11%\">Процент</th>"
+                       "<th width=\"27%\">Оценка</th></tr></thead>%4</table>")
             .arg(figures.Attempts)
             .arg(Figure(figures.Points->Mean, 1))
             .arg(Figure(figures.Percent->Mean, 1))

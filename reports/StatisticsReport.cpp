@@ -38,9 +38,9 @@ QString Distribution(const QString& heading,
         html += QStringLiteral("<tr><td>%1</td><td class=\"number\">%2</td><td>%3</td></tr>")
                     .arg(label.toHtmlEscaped(), QString::number(count),
                          count > 0 ? Bar(double(count) / largest) : QString());
-    return QStringLiteral("<h2>%1</h2><table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
-                          "<tr><th width=\"40%\">%2</th><th width=\"10%\">Попыток</th>"
-                          "<th width=\"50%\"></th></tr>%3</table>")
+    return QStringLiteral("<h2>%1</h2><table cellspacing=\"0\" cellpadding=\"2\" width=\"75%\">"
+                          "<thead><tr><th width=\"45%\">%2</th><th width=\"12%\">Попыток</th>"
+                          "<th width=\"43%\"></th></tr></thead>%3</table>")
         .arg(heading,
              heading == QStringLiteral("Результаты") ? QStringLiteral("Оценка")
                                                      : QStringLiteral("Баллы"),
@@ -72,8 +72,9 @@ QString QuestionTable(const CTest& test, const TestStatistics& figures) {
         }
         rows += QStringLiteral("</tr>");
     }
-    return QStringLiteral("<h2>Вопросы</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
-                          "width=\"100%\" style=\"font-size: 8pt\"><tr>%1</tr>%2</table>")
+    return QStringLiteral(
+               "<h2>Вопросы</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+               "width=\"100%\" style=\"font-size: 8pt\"><thead><tr>%1</tr></thead>%2</table>")
         .arg(header, rows);
 }
 

@@ -62,6 +62,11 @@ QString ReportSuffix(StatisticsWindow::Report report) {
     }
 }
 
+QPageLayout::Orientation OrientationOf(StatisticsWindow::Report report) {
+    return report == StatisticsWindow::Report::Statistics ? StatisticsOrientation
+                                                          : QPageLayout::Portrait;
+}
+
 } // namespace
 
 StatisticsWindow::StatisticsWindow(const CTest& test, QWidget* parent)
@@ -217,6 +222,7 @@ std::unique_ptr<QTextDocument> StatisticsWindow::MakeReport(Report report) const
 void StatisticsWindow::PrintReport(Report report) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ReportFileName(report));
+    SetReportPage(printer, OrientationOf(report));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -226,7 +232,7 @@ void StatisticsWindow::PrintReport(Report report) {
 
 void StatisticsWindow::SaveReportPdf(Report report, const QString& fileName) const {
     const std::unique_ptr<QTextDocument> document = MakeReport(report);
-    const QByteArray pdf = PdfOf(*document);
+    const QByteArray pdf = PdfOf(*document, OrientationOf(report));
     WriteFileAtomically(QFile::encodeName(fileName).toStdString(),
                         std::vector<std::uint8_t>(pdf.begin(), pdf.end()));
 }

@@ -57,7 +57,9 @@ void RunPrint(const Arguments& arguments, ToolStreams&) {
         throw UsageError("print: --key, --protocol and --stats exclude each other");
     const PrintingApplication application;
     const std::unique_ptr<QTextDocument> document = Document(arguments);
-    WriteOutputFile(*pdf, PdfOf(*document).toStdString());
+    const auto orientation =
+        arguments.Has("--stats") ? StatisticsOrientation : QPageLayout::Portrait;
+    WriteOutputFile(*pdf, PdfOf(*document, orientation).toStdString());
 }
 
 } // namespace
@@ -69,7 +71,7 @@ Command PrintCommand() {
          {{"--pdf", true}, {"--key", false}, {"--protocol", false}, {"--stats", false}}},
         "the test, its protocol or its statistics as a PDF for paper",
         "Usage: test-tool print FILE --pdf OUT [--key | --protocol | --stats]\n"
-        "Writes an A4 PDF to OUT, as the client prints it:\n"
+        "Writes an A4 PDF to OUT (the statistics sideways), as the programs print it:\n"
         "  (none)      the test for paper: a line for the name, class and date, then each\n"
         "              question with its pictures and its options in stored order, numbered\n"
         "              in the question's style, and a line to write a typed answer on\n"

@@ -7,8 +7,13 @@
 #include "ReportFixtures.h"
 #include "StatisticsReport.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextFrame>
 #include <QUrl>
 
 namespace {
@@ -20,6 +25,9 @@ QString Text(const QTextDocument& document) {
 }
 
 using Bins = QList<QList<int>>; // from, to, attempts
+
+// About as many paragraphs of one line as fill an A4 page.
+constexpr int LinesToAPage = 38;
 
 } // namespace
 
@@ -138,12 +146,53 @@ private slots:
     // An A4 PDF with a page per page of the laid-out document.
     void pdf() {
         const auto document = PaperTest(ReportTest(), QStringLiteral("«т»"), true);
-        const QByteArray pdf = PdfOf(*document);
+        const QByteArray pdf = PdfOf(*document, QPageLayout::Portrait);
         QVERIFY(pdf.startsWith("%PDF-"));
         const auto pages = QString::fromLatin1(pdf).count(
             QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")));
         QCOMPARE(pages, 1);
         QVERIFY(pdf.contains("/MediaBox [0 0 595"));
+        const QByteArray wide = PdfOf(*document, QPageLayout::Landscape);
+        QVERIFY(wide.contains("/MediaBox [0 0 842"));
+    }
+
+    // Where a table after lines of text and its heading begin, as printed on A4.
+    void tablesThatFitAreNotSplit_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("page");
+
+        QTest::newRow("room enough") << 5 << 10 << 0;
+        QTest::newRow("no room: the next page, with its heading") << LinesToAPage - 3 << 10 << 1;
+        QTest::newRow("longer than a page: split where it stands")
+            << LinesToAPage - 3 << 2 * LinesToAPage << 0;
+    }
+    void tablesThatFitAreNotSplit() {
+        QFETCH(int, lines);
+        QFETCH(int, rows);
+        QFETCH(int, page);
+        QTextDocument document;
+        document.setHtml(QStringLiteral("<p>строка</p>").repeated(lines) +
+                         QStringLiteral("<h2>Заголовок</h2><table border=\"1\">") +
+                         QStringLiteral("<tr><td>ячейка</td></tr>").repeated(rows) +
+                         QStringLiteral("</table>"));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        SetReportPage(writer, QPageLayout::Portrait);
+        PrintReport(document, writer);
+
+        // Laid out again as printed.
+        QAbstractTextDocumentLayout* layout = document.documentLayout();
+        layout->setPaintDevice(&writer);
+        const qreal height = document.pageSize().height();
+        QTextFrame* table = document.rootFrame()->childFrames().value(0);
+        QVERIFY(table);
+        const QTextBlock heading = document.findBlockByNumber(lines);
+        QCOMPARE(heading.text(), QStringLiteral("Заголовок"));
+        QCOMPARE(int(layout->blockBoundingRect(heading).top() / height), page);
+        QCOMPARE(int(layout->frameBoundingRect(table).top() / height), page);
+        layout->setPaintDevice(nullptr);
     }
 };
 
