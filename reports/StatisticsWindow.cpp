@@ -21,9 +21,9 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,20 +77,21 @@ StatisticsWindow::StatisticsWindow(const CTest& test, QWidget* parent)
     Figures = Named(new QLabel(this), "Figures");
     Figures->setTextFormat(Qt::RichText);
     Figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    PrintButton = Named(new QToolButton(this), "PrintButton");
-    PrintButton->setText(QStringLiteral("Печать"));
-    PrintButton->setPopupMode(QToolButton::InstantPopup);
+    PrintButton = Named(new QPushButton(QStringLiteral("Печать"), this), "PrintButton");
     PrintButton->setMenu(ReportMenu(&StatisticsWindow::PrintReport));
-    PdfButton = Named(new QToolButton(this), "PdfButton");
-    PdfButton->setText(QStringLiteral("Сохранить в PDF"));
-    PdfButton->setPopupMode(QToolButton::InstantPopup);
+    PdfButton = Named(new QPushButton(QStringLiteral("Сохранить в PDF"), this), "PdfButton");
     PdfButton->setMenu(ReportMenu(&StatisticsWindow::AskPdfName));
+    // The style leaves too little room for a menu's arrow beside the text.
+    for (QPushButton* button : {PrintButton, PdfButton})
+        button->setMinimumWidth(button->sizeHint().width() + button->fontMetrics().height());
 
     Questions = Named(new QTableWidget(0, QuestionColumnCount, this), "Questions");
     Questions->verticalHeader()->hide();
     Questions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Questions->setSelectionBehavior(QAbstractItemView::SelectRows);
     Questions->setWordWrap(false);
+    // One line of text to a row, so that many questions show at once.
+    Questions->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     for (int column = 0; column < QuestionColumnCount; ++column) {
         auto* header = new QTableWidgetItem(ColumnTitle(column));
         header->setToolTip(ColumnMeaning(column));

@@ -11,9 +11,9 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QTableWidget;
 class QTextDocument;
-class QToolButton;
 
 // The statistics of a test's protocol: the test's figures, a sortable table of the questions
 // with their flags, and a bar chart of the points or of the results. From here the statistics,
@@ -42,8 +42,8 @@ public:
     QTableWidget* Questions;
     QComboBox* ChartKind;
     QChartView* Chart;
-    QToolButton* PrintButton;
-    QToolButton* PdfButton;
+    QPushButton* PrintButton;
+    QPushButton* PdfButton;
 
 private:
     void Refresh();
