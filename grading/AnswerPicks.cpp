@@ -23,11 +23,10 @@ std::vector<bool> AnswerPicks::Picked(const AnswerRec& answer) {
 
 void AnswerPicks::Picked(const AnswerRec& answer, std::vector<bool>& picked) {
     const TestRec* question = QuestionOf(answer);
-    picked.clear();
+    const std::size_t count = question ? question->Answers.size() : 0;
+    picked.assign(count, false);
     if (!question)
         return;
-    const std::size_t count = question->Answers.size();
-    picked.resize(count, false);
     switch (question->AnswerKind) {
     case OneChoice: {
         const std::size_t number = answer.Data[0];

@@ -30,10 +30,10 @@ private:
 } // namespace
 
 CTest LoadForTool(const std::filesystem::path& path, const std::optional<std::string>& password,
-                  const ProtocolEntrySink& takeEntry) {
+                  const ProtocolEntrySink& eachEntry) {
     CommandLineLoadUi ui(password);
     CTest test;
-    if (LoadTest(test, path, password.has_value(), ui, takeEntry))
+    if (LoadTest(test, path, password.has_value(), ui, eachEntry))
         throw ToolError(ExitStatus::Refused, path.string() + ": " + ui.Message());
     return test;
 }

@@ -12,7 +12,7 @@
 // the client opens it. A refusal becomes a tool error with the program's own
 // message, followed for a refused file by what the reader found where; a file
 // error propagates.
-// With `takeEntry`, the protocol entries go there one by one as they are read (see LoadTest).
+// With `eachEntry`, the protocol entries go there one by one as they are read (see LoadTest).
 CTest LoadForTool(const std::filesystem::path& path,
                   const std::optional<std::string>& password = std::nullopt,
-                  const ProtocolEntrySink& takeEntry = {});
+                  const ProtocolEntrySink& eachEntry = {});

@@ -6,7 +6,7 @@
 
 StatisticsOfFile LoadStatistics(const std::filesystem::path& path) {
     std::optional<StatisticsBuilder> builder;
-    CTest test = LoadForTool(path, std::nullopt, [&](const CTest& questions, PlpRec&& entry) {
+    CTest test = LoadForTool(path, std::nullopt, [&](const CTest& questions, const PlpRec& entry) {
         if (!builder)
             builder.emplace(questions);
         builder->AddAttempt(entry);

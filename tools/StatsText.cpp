@@ -69,7 +69,7 @@ std::string Distributions(const TestStatistics& figures) {
                 Utf8FromModel(ResultLine(result.Lines)) + "\n";
     text += "\nБаллы (попыток):";
     for (const ValueCount& count : figures.PointCounts)
-        text += " " + std::to_string(count.Value) + " (" + std::to_string(count.Attempts) + ")";
+        text += ' ' + std::to_string(count.Value) + " (" + std::to_string(count.Attempts) + ')';
     return text + "\n";
 }
 

@@ -217,19 +217,19 @@ private slots:
         QVERIFY(loaded.Questions()[0].Picture1 != original.Questions()[0].Picture1);
     }
 
-    // A reader that takes the entries one by one gets each as the test would have kept it, after
-    // the questions, and the test keeps none.
-    void protocolEntriesCanBeTakenOneByOne() {
+    // A reader that looks at the entries one by one sees each as the test would have kept it,
+    // after the questions, and the test keeps none.
+    void protocolEntriesCanBeSeenOneByOne() {
         const CTest original = FullFeatureTest();
         QVERIFY(original.ProtocolCount() > 1);
-        std::vector<PlpRec> taken;
+        std::vector<PlpRec> seen;
         CTest loaded;
-        const auto take = [&](const CTest& sofar, PlpRec&& entry) {
+        const auto see = [&](const CTest& sofar, const PlpRec& entry) {
             QCOMPARE(sofar.Questions(), original.Questions());
-            taken.push_back(std::move(entry));
+            seen.push_back(entry);
         };
-        QCOMPARE(ParseTest(Serialize(original), loaded, nullptr, take), ParseResult::Loaded);
-        QCOMPARE(taken, AsLoaded(original).Protocol());
+        QCOMPARE(ParseTest(Serialize(original), loaded, nullptr, see), ParseResult::Loaded);
+        QCOMPARE(seen, AsLoaded(original).Protocol());
         QCOMPARE(loaded.ProtocolCount(), std::uint16_t(0));
         QCOMPARE(loaded.Options, AsLoaded(original).Options);
     }
