@@ -8,6 +8,21 @@ std::string_view TypedText(const AnswerRec& answer) {
     return answer.Data.Text();
 }
 
+std::string_view DecidingBytes(const TestRec& question, const AnswerRec& answer) {
+    const auto* data = reinterpret_cast<const char*>(answer.Data.data());
+    switch (question.AnswerKind) {
+    case OneChoice:
+        return std::string_view(data, 1);
+    case SeveralChoices:
+        return std::string_view(data,
+                                (std::min(question.Answers.size(), MaxTickableOptions) + 7) / 8);
+    case TypedAnswer:
+        return TypedText(answer);
+    default:
+        return {};
+    }
+}
+
 AnswerPicks::AnswerPicks(const CTest& test) : test_(test), matchTexts_(test.Questions().size()) {}
 
 const TestRec* AnswerPicks::QuestionOf(const AnswerRec& answer) const {
@@ -16,17 +31,11 @@ const TestRec* AnswerPicks::QuestionOf(const AnswerRec& answer) const {
 }
 
 std::vector<bool> AnswerPicks::Picked(const AnswerRec& answer) {
-    std::vector<bool> picked;
-    Picked(answer, picked);
-    return picked;
-}
-
-void AnswerPicks::Picked(const AnswerRec& answer, std::vector<bool>& picked) {
     const TestRec* question = QuestionOf(answer);
-    const std::size_t count = question ? question->Answers.size() : 0;
-    picked.assign(count, false);
     if (!question)
-        return;
+        return {};
+    const std::size_t count = question->Answers.size();
+    std::vector<bool> picked(count, false);
     switch (question->AnswerKind) {
     case OneChoice: {
         const std::size_t number = answer.Data[0];
@@ -48,6 +57,7 @@ void AnswerPicks::Picked(const AnswerRec& answer, std::vector<bool>& picked) {
     default:
         break;
     }
+    return picked;
 }
 
 std::vector<bool> AnswerPicks::Pickable(const AnswerRec& answer) {

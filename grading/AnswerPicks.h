@@ -16,6 +16,10 @@ inline constexpr std::size_t MaxTickableOptions = 256;
 // The typed text of an answer, as the client stored it.
 std::string_view TypedText(const AnswerRec& answer);
 
+// The bytes of an answer that decide what it picks of `question`, its question: answers with
+// the same bytes pick the same options.
+std::string_view DecidingBytes(const TestRec& question, const AnswerRec& answer);
+
 // Which options of its question one answer picks: the one chosen, the ones ticked, or the ones
 // whose text its typed text contains. Answers that no longer fit the test pick nothing: a missing
 // question, a chosen number past the option count. Option texts of typed answers are normalised
@@ -29,8 +33,6 @@ public:
 
     // One flag per option of the answer's question; empty when the question is missing.
     std::vector<bool> Picked(const AnswerRec& answer);
-    // The same into `picked`, whose room is kept from one answer to the next.
-    void Picked(const AnswerRec& answer, std::vector<bool>& picked);
 
     // The options that any answer to the question could pick: a typed-answer option of blank
     // text never matches, and a several-choice answer reaches the first 256 options only.

@@ -7,57 +7,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
 
-// Typed texts are looked up by view, so that only a text met for the first time is copied.
-struct TextHash {
+// Answers are looked up by view, so that only one met for the first time is copied.
+struct BytesHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-        return std::hash<std::string_view>()(text);
+    std::size_t operator()(std::string_view bytes) const {
+        return std::hash<std::string_view>()(bytes);
     }
 };
-using TextCounts = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
 
-// What the first pass learns of one question beyond its counts.
-struct QuestionTally {
-    bool earned = false;    // some answer scored more than 0
-    bool fellShort = false; // some answer scored less than the maximum
-    bool partial = false;   // some answer scored between the two
-    TextCounts texts;
+// One way of answering a question: what it picks, what it scored and how often it was given.
+struct DistinctAnswer {
+    std::vector<bool> Picked;
+    AnswerScore Score;
+    std::uint32_t Attempts = 0;
 };
 
-void TallyChoices(const TestRec& question, const AnswerRec& answer, const std::vector<bool>& picked,
-                  QuestionStatistics& figures, QuestionTally& tally) {
-    for (std::size_t j = 0; j < picked.size(); ++j)
-        figures.OptionCounts[j] += picked[j];
-    if (question.AnswerKind == TypedAnswer) {
-        const std::string_view typed = TypedText(answer);
-        if (typed.empty())
-            ++figures.Unanswered;
-        else if (const auto known = tally.texts.find(typed); known != tally.texts.end())
-            ++known->second;
-        else
-            tally.texts.emplace(typed, 1);
-    } else if (std::find(picked.begin(), picked.end(), true) == picked.end()) {
-        ++figures.Unanswered;
-    }
-}
+// The answers a question got, keyed by the bytes that decide what they pick. A class gives the
+// same few answers again and again, so each is picked and scored once.
+using DistinctAnswers = std::unordered_map<std::string, DistinctAnswer, BytesHash, std::equal_to<>>;
 
-void TallyPoints(std::uint32_t points, std::uint32_t maxPoints, QuestionTally& tally) {
-    tally.earned |= points > 0;
-    tally.fellShort |= points < maxPoints;
-    tally.partial |= points > 0 && points < maxPoints;
-}
-
-std::vector<TextCount> MostFrequent(const TextCounts& texts) {
+// Typed answers: the most frequent texts that are not empty.
+std::vector<TextCount> MostFrequent(const DistinctAnswers& answers) {
     std::vector<TextCount> counts;
-    counts.reserve(texts.size());
-    for (const auto& [text, attempts] : texts)
-        counts.push_back({text, attempts});
+    for (const auto& [typed, answer] : answers)
+        if (!typed.empty())
+            counts.push_back({typed, answer.Attempts});
     const std::size_t kept = std::min(counts.size(), CommonTextLimit);
     std::partial_sort(counts.begin(), counts.begin() + std::ptrdiff_t(kept), counts.end(),
                       [](const TextCount& a, const TextCount& b) {
@@ -68,14 +49,48 @@ std::vector<TextCount> MostFrequent(const TextCounts& texts) {
     return counts;
 }
 
+// What the answers to one question scored, from nothing to its maximum.
+struct PointRange {
+    bool earned = false;    // some answer scored more than 0
+    bool fellShort = false; // some answer scored less than the maximum
+    bool partial = false;   // some answer scored between the two
+};
+
+PointRange RangeOf(const DistinctAnswers& answers, std::uint32_t maxPoints) {
+    PointRange range;
+    for (const auto& [bytes, answer] : answers) {
+        const std::uint32_t points = answer.Score.Points;
+        range.earned |= points > 0;
+        range.fellShort |= points < maxPoints;
+        range.partial |= points > 0 && points < maxPoints;
+    }
+    return range;
+}
+
+// How the question's answers chose its options, and how many chose or typed nothing.
+void CountChoices(const TestRec& question, const DistinctAnswers& answers,
+                  QuestionStatistics& figures) {
+    if (question.AnswerKind > TypedAnswer)
+        return;
+    for (const auto& [bytes, answer] : answers) {
+        for (std::size_t j = 0; j < answer.Picked.size(); ++j)
+            figures.OptionCounts[j] += answer.Picked[j] ? answer.Attempts : 0;
+        const bool nothing = question.AnswerKind == TypedAnswer
+                                 ? bytes.empty()
+                                 : std::find(answer.Picked.begin(), answer.Picked.end(), true) ==
+                                       answer.Picked.end();
+        figures.Unanswered += nothing ? answer.Attempts : 0;
+    }
+}
+
 unsigned FlagsOf(const TestRec& question, const QuestionStatistics& figures,
-                 const QuestionTally& tally) {
+                 const PointRange& range) {
     unsigned flags = 0;
     if (figures.Attempts == 0)
         return flags;
-    if (figures.MaxPoints > 0 && !tally.earned)
+    if (figures.MaxPoints > 0 && !range.earned)
         flags |= NobodyRight;
-    if (figures.MaxPoints > 0 && !tally.fellShort)
+    if (figures.MaxPoints > 0 && !range.fellShort)
         flags |= EverybodyRight;
     if (figures.Discrimination && *figures.Discrimination < 0)
         flags |= NegativeDiscrimination;
@@ -160,9 +175,10 @@ CTest WithoutProtocol(const CTest& test) {
 class StatisticsBuilder::Gathering {
 public:
     explicit Gathering(const CTest& test)
-        : test_(WithoutProtocol(test)), picks_(test_), results_(test_) {
+        : test_(WithoutProtocol(test)), picks_(test_), results_(test_),
+          missingQuestion_(ScoreAnswer(Mode(), nullptr, {})) {
         const auto& questions = test_.Questions();
-        tallies_.resize(questions.size());
+        distinct_.resize(questions.size());
         moments_.resize(questions.size());
         figures_.Questions.resize(questions.size());
         for (std::size_t q = 0; q < questions.size(); ++q) {
@@ -177,22 +193,15 @@ public:
     void AddAttempt(const PlpRec& entry) {
         Scores scores;
         std::uint64_t total = 0;
-        for (std::size_t i = 0; i < ScoredAnswerCount(test_, entry); ++i) {
+        const std::size_t asked = ScoredAnswerCount(test_, entry);
+        for (std::size_t i = 0; i < asked; ++i) {
             const AnswerRec& answer = entry.Answers[i];
             const TestRec* question = picks_.QuestionOf(answer);
-            picks_.Picked(answer, picked_);
-            const AnswerScore score = ScoreAnswer(Mode(), question, picked_);
+            const AnswerScore score = question ? Tally(*question, answer) : missingQuestion_;
             scores.Add(score);
             total += score.Points;
             answers_.push_back(
                 {question ? answer.Question : NoQuestion, std::uint16_t(score.Points)});
-            if (!question)
-                continue;
-            QuestionStatistics& figures = figures_.Questions[answer.Question];
-            ++figures.Attempts;
-            TallyPoints(score.Points, figures.MaxPoints, tallies_[answer.Question]);
-            if (question->AnswerKind <= TypedAnswer)
-                TallyChoices(*question, answer, picked_, figures, tallies_[answer.Question]);
         }
         attempts_.push_back({answers_.size(), total});
         figures_.AttemptResults.push_back({entry.User, scores.Points, scores.MaxPoints,
@@ -215,6 +224,22 @@ private:
     };
 
     std::uint8_t Mode() const { return test_.Options.ScoringMode; }
+
+    // Counts the answer among the question's; it is picked and scored only when it is new.
+    AnswerScore Tally(const TestRec& question, const AnswerRec& answer) {
+        ++figures_.Questions[answer.Question].Attempts;
+        DistinctAnswers& distinct = distinct_[answer.Question];
+        const std::string_view bytes = DecidingBytes(question, answer);
+        auto known = distinct.find(bytes);
+        if (known == distinct.end()) {
+            DistinctAnswer fresh;
+            fresh.Picked = picks_.Picked(answer);
+            fresh.Score = ScoreAnswer(Mode(), &question, fresh.Picked);
+            known = distinct.emplace(bytes, std::move(fresh)).first;
+        }
+        ++known->second.Attempts;
+        return known->second.Score;
+    }
 
     // Each answer's points against the rest of its attempt's, and the sums that internal
     // consistency compares, over the scored questions that every attempt answered.
@@ -250,7 +275,7 @@ private:
             variances += moments_[q].VarianceX();
             const double right = moments_[q].MeanX() / figures_.Questions[q].MaxPoints;
             rightWrongVariances += right * (1 - right);
-            dichotomous &= !tallies_[q].partial;
+            dichotomous &= !RangeOf(distinct_[q], figures_.Questions[q].MaxPoints).partial;
         }
         const std::size_t k = figures_.ReliabilityQuestions;
         figures_.Alpha = Consistency(k, variances, sums.VarianceX());
@@ -268,19 +293,24 @@ private:
                     question.Facility = *question.MeanPoints / question.MaxPoints;
                 question.Discrimination = moments_[q].Correlation();
             }
-            question.CommonTexts = MostFrequent(tallies_[q].texts);
-            question.Flags = FlagsOf(test_.Questions()[q], question, tallies_[q]);
+            const TestRec& asked = test_.Questions()[q];
+            CountChoices(asked, distinct_[q], question);
+            if (asked.AnswerKind == TypedAnswer)
+                question.CommonTexts = MostFrequent(distinct_[q]);
+            question.Flags = FlagsOf(asked, question, RangeOf(distinct_[q], question.MaxPoints));
         }
     }
 
     CTest test_; // options and questions
     AnswerPicks picks_;
-    std::vector<bool> picked_; // of the answer at hand
     ResultTexts results_;
+    AnswerScore missingQuestion_; // of an answer to a question the test no longer has
     TestStatistics figures_;
-    std::vector<QuestionTally> tallies_;
+    std::vector<DistinctAnswers> distinct_; // per question
     std::vector<PairMoments> moments_;
-    std::vector<ScoredAnswer> answers_; // every scored answer, in protocol order
+    // Every scored answer, in protocol order; millions of them, so they grow by blocks and are
+    // never moved.
+    std::deque<ScoredAnswer> answers_;
     std::vector<Attempt> attempts_;
 };
 

@@ -289,6 +289,28 @@ private slots:
         QVERIFY(!figures.Kr20);
     }
 
+    // Ticks past the eighth option, and a chosen number past the options, still tell answers
+    // apart.
+    void answersThatDifferLate() {
+        CTest test;
+        test.AddQuestion(Question(SeveralChoices, std::vector<OTBRec>(10, Option("o", 1))));
+        test.AddQuestion(Question(OneChoice, {Option("a", 1), Option("b", 0)}));
+        test.Options.AskCount = 2;
+        for (const auto& answers : {std::pair(TickedAnswer(0, {0}), ChoiceAnswer(1, 1)),
+                                    std::pair(TickedAnswer(0, {0, 9}), ChoiceAnswer(1, 3)),
+                                    std::pair(TickedAnswer(0, {9}), ChoiceAnswer(1, 2)),
+                                    std::pair(TickedAnswer(0, {0, 9}), ChoiceAnswer(1, 0))}) {
+            PlpRec entry;
+            entry.Answers = {answers.first, answers.second};
+            test.AddProtocolEntry(entry);
+        }
+        const TestStatistics figures = ComputeStatistics(test);
+        QCOMPARE(figures.Questions[0].OptionCounts, Counts({3, 0, 0, 0, 0, 0, 0, 0, 0, 3}));
+        QCOMPARE(figures.Questions[1].OptionCounts, Counts({1, 1}));
+        QCOMPARE(figures.Questions[1].Unanswered, 2u);
+        QCOMPARE(figures.AttemptResults[1].Points, std::uint16_t(2));
+    }
+
     void mostFrequentTextsAreFew() {
         CTest test;
         test.AddQuestion(Question(TypedAnswer, {Option("x", 1)}));
