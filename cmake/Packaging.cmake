@@ -8,8 +8,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Test editor and testing client with a Rus
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "test-editor lets a teacher author tests: questions with pictures, answer options with points, "
     "time limits, random subsets, scoring rules and a grading formula. test-client lets a student "
-    "take a test, grades the attempt and keeps it in the test's protocol. test-tool inspects, "
-    "builds, grades and exports tests from the command line.")
+    "take a test, grades the attempt and keeps it in the test's protocol. Both show what the "
+    "protocol says of each question and print the test, its answer key, the protocol and the "
+    "statistics. test-tool inspects, builds, grades, analyses, prints, imports and exports tests "
+    "from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

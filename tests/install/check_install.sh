@@ -54,7 +54,8 @@ done
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null) || fail "cpack failed"
 deb=$(ls "$scratch"/package/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libwmf-0.2-7 fonts-urw-base35 qt6-translations-l10n shared-mime-info; do
+for needed in libqt6widgets6 libqt6charts6 libqt6printsupport6 libwmf-0.2-7 fonts-urw-base35 \
+    qt6-translations-l10n shared-mime-info; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
