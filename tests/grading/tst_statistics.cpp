@@ -258,12 +258,15 @@ private slots:
         test.AddQuestion(
             Question(TypedAnswer, {Option(Cp1251("Москва"), 2, true), Option("mow", 1)}));
         test.Options.AskCount = 2;
-        const std::vector<std::pair<std::initializer_list<int>, std::string>> attempts{
-            {{0, 1}, Cp1251("москва")}, {{0}, Cp1251("москва")},       {{}, ""}, {{0, 2}, "mow"},
-            {{1}, Cp1251("питер")},     {{0, 1}, Cp1251("москва mow")}};
-        for (const auto& [ticked, typed] : attempts) {
+        for (const auto& [ticked, typed] :
+             {std::pair(TickedAnswer(0, {0, 1}), TypedAnswerRec(1, Cp1251("москва"))),
+              std::pair(TickedAnswer(0, {0}), TypedAnswerRec(1, Cp1251("москва"))),
+              std::pair(TickedAnswer(0, {}), TypedAnswerRec(1, "")),
+              std::pair(TickedAnswer(0, {0, 2}), TypedAnswerRec(1, "mow")),
+              std::pair(TickedAnswer(0, {1}), TypedAnswerRec(1, Cp1251("питер"))),
+              std::pair(TickedAnswer(0, {0, 1}), TypedAnswerRec(1, Cp1251("москва mow")))}) {
             PlpRec entry;
-            entry.Answers = {TickedAnswer(0, ticked), TypedAnswerRec(1, typed)};
+            entry.Answers = {ticked, typed};
             test.AddProtocolEntry(entry);
         }
         const TestStatistics figures = ComputeStatistics(test);
