@@ -35,9 +35,7 @@ AnswerRec BenchAnswer(std::mt19937& random, std::uint16_t q, std::uint8_t kind) 
     AnswerRec answer;
     answer.Question = q;
     if (kind == TypedAnswer) {
-        const std::string typed = Cp1251(Words[random() % 5]);
-        answer.Data[0] = std::uint8_t(typed.size());
-        std::copy(typed.begin(), typed.end(), answer.Data.begin() + 1);
+        answer.Data.SetText(Cp1251(Words[random() % 5]));
     } else {
         answer.Data[0] = std::uint8_t(kind == OneChoice ? random() % 6 : random() % 32);
     }

@@ -29,10 +29,11 @@ bool PasswordMatches(const std::string& typed, const std::string& password) {
     return StoredForm(typed) == StoredForm(password);
 }
 
-bool LoadTest(CTest& test, const std::filesystem::path& path, bool askPassword, LoadTestUi& ui) {
+bool LoadTest(CTest& test, const std::filesystem::path& path, bool askPassword, LoadTestUi& ui,
+              const ProtocolEntrySink& eachEntry) {
     CTest loaded;
     std::string reason;
-    switch (ParseTest(ReadFileBytes(path), loaded, &reason)) {
+    switch (ParseTest(ReadFileBytes(path), loaded, &reason, eachEntry)) {
     case ParseResult::NotATest:
         ui.ShowRefusal(NotATestMessage(), reason);
         return true;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,12 +19,21 @@
 
 enum class ParseResult { Loaded, NotATest, Damaged };
 
+// Where a load shows each protocol entry it reads: without one, the test keeps the entries. A
+// reader that looks at each entry once (the statistics of test-tool) gets them here instead, so
+// that a large protocol is never held whole; the entry is valid only during the call. It gets
+// the test read so far, whose options and questions are complete. Entries shown before a refusal
+// are to be dropped with it.
+using ProtocolEntrySink = std::function<void(const CTest& test, const PlpRec& entry)>;
+
 // On Loaded, `test` holds the file's test; otherwise it is left as it was and
 // `reason`, when given, says what was found at which byte ("Questions[0].Picture1.PixelFormat
 // at byte 40: 9, at most 8"), in English, for tools and tests.
 // Pictures of the test read keep views into `file` while they are most of it.
-ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason = nullptr);
-ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason = nullptr);
+ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason = nullptr,
+                      const ProtocolEntrySink& eachEntry = {});
+ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason = nullptr,
+                      const ProtocolEntrySink& eachEntry = {});
 
 // Bytes no test file holds, met by the reading steps below; what() is the reason.
 class DamagedTestData : public std::runtime_error {
@@ -59,7 +69,8 @@ public:
 // Returns true when the test was NOT read (the refusal has been shown); on
 // success the whole of `test` is replaced. The file is never written.
 // Throws FileError when the file cannot be read.
-bool LoadTest(CTest& test, const std::filesystem::path& path, bool askPassword, LoadTestUi& ui);
+bool LoadTest(CTest& test, const std::filesystem::path& path, bool askPassword, LoadTestUi& ui,
+              const ProtocolEntrySink& eachEntry = {});
 
 // Whether a typed password opens a test protected by `password`; both are
 // taken as the file keeps them.

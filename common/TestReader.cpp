@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace test_file;
 
@@ -215,10 +216,11 @@ void ReadGivenAnswer(ContentReader& in, const std::vector<TestRec>& questions,
     }
 }
 
-PlpRec ReadProtocolEntry(ContentReader& in, const CTest& test) {
-    PlpRec entry;
+// Into `entry`, whose room for answers is kept when it is read into again.
+void ReadProtocolEntry(ContentReader& in, const CTest& test, PlpRec& entry) {
     entry.User = ReadText(in, "User", TextLineBreak);
     entry.Points = std::uint16_t(in.Number("Points", std::numeric_limits<std::uint16_t>::max()));
+    entry.Answers.clear();
     in.At().Part = "Answers";
     for (std::size_t i = 0; i < test.Options.AskCount; ++i) {
         in.At().Element = i;
@@ -226,8 +228,6 @@ PlpRec ReadProtocolEntry(ContentReader& in, const CTest& test) {
     }
     in.At().Part = nullptr;
     in.At().Element = NoIndex;
-    entry.Answers.shrink_to_fit();
-    return entry;
 }
 
 void ReadOptions(ContentReader& in, OptRec& options) {
@@ -253,7 +253,7 @@ void ReadOptions(ContentReader& in, OptRec& options) {
     in.At().Section = "";
 }
 
-CTest ReadContent(ContentReader& in) {
+CTest ReadContent(ContentReader& in, const ProtocolEntrySink& eachEntry) {
     CTest test;
     OptRec& options = test.Options;
     ReadOptions(in, options);
@@ -268,9 +268,16 @@ CTest ReadContent(ContentReader& in) {
         test.AddQuestion(ReadQuestion(in));
     }
     in.At().Section = "Protocol";
+    PlpRec entry;
     for (std::size_t i = 0; i < protocolCount; ++i) {
         in.At().Item = i;
-        test.AddProtocolEntry(ReadProtocolEntry(in, test));
+        ReadProtocolEntry(in, test, entry);
+        if (eachEntry) {
+            eachEntry(test, entry);
+        } else {
+            entry.Answers.shrink_to_fit();
+            test.AddProtocolEntry(std::exchange(entry, {}));
+        }
     }
     return test;
 }
@@ -331,12 +338,14 @@ std::string ReadText(ByteReader& in, const char* lineBreak) {
     return ReadText(reader, "Text", lineBreak);
 }
 
-ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason) {
+ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason,
+                      const ProtocolEntrySink& eachEntry) {
     auto owner = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-    return ParseTest(FileBytes{{owner, owner->data()}, owner->size()}, test, reason);
+    return ParseTest(FileBytes{{owner, owner->data()}, owner->size()}, test, reason, eachEntry);
 }
 
-ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason) {
+ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason,
+                      const ProtocolEntrySink& eachEntry) {
     const std::span<std::uint8_t> bytes = file.Span();
     const auto refuse = [&](ParseResult result, const std::string& why) {
         if (reason)
@@ -368,7 +377,7 @@ ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason) {
         Unscramble(bytes, contentEnd, ScrambleCount(sizeField));
         ByteReader content(bytes.first(std::size_t(contentEnd)), ContentOffset);
         ContentReader reader(content, file.Data);
-        CTest loaded = ReadContent(reader);
+        CTest loaded = ReadContent(reader, eachEntry);
         KeepPicturesWorthTheirFile(loaded, file.Size);
         test = std::move(loaded);
         return ParseResult::Loaded;

@@ -9,13 +9,17 @@ std::string_view TypedText(const AnswerRec& answer) {
 }
 
 std::string_view DecidingBytes(const TestRec& question, const AnswerRec& answer) {
-    const auto* data = reinterpret_cast<const char*>(answer.Data.data());
+    // Bytes past the held ones read as zero, so the held ones decide.
+    const std::span<const std::uint8_t> held = answer.Data.Significant();
+    const auto first = [&](std::size_t count) {
+        return std::string_view(reinterpret_cast<const char*>(held.data()),
+                                std::min(count, held.size()));
+    };
     switch (question.AnswerKind) {
     case OneChoice:
-        return std::string_view(data, 1);
+        return first(1);
     case SeveralChoices:
-        return std::string_view(data,
-                                (std::min(question.Answers.size(), MaxTickableOptions) + 7) / 8);
+        return first((std::min(question.Answers.size(), MaxTickableOptions) + 7) / 8);
     case TypedAnswer:
         return TypedText(answer);
     default:

@@ -194,8 +194,9 @@ public:
         Scores scores;
         std::uint64_t total = 0;
         const std::size_t asked = ScoredAnswerCount(test_, entry);
-        for (std::size_t i = 0; i < asked; ++i) {
-            const AnswerRec& answer = entry.Answers[i];
+        auto given = entry.Answers.begin();
+        for (std::size_t i = 0; i < asked; ++i, ++given) {
+            const AnswerRec answer = *given;
             const TestRec* question = picks_.QuestionOf(answer);
             const AnswerScore score = question ? Tally(*question, answer) : missingQuestion_;
             scores.Add(score);

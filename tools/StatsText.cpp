@@ -94,7 +94,7 @@ std::string QuestionTable(const CTest& test, const TestStatistics& figures) {
     return text;
 }
 
-std::string AnswerList(const CTest& test, const TestStatistics& figures) {
+std::string AnswersByQuestion(const CTest& test, const TestStatistics& figures) {
     std::string text = "\nОтветы\n";
     for (std::size_t q = 0; q < figures.Questions.size(); ++q) {
         const TestRec& asked = test.Questions()[q];
@@ -120,5 +120,5 @@ std::string Decimal(const std::optional<double>& value, int decimals, const std:
 
 std::string StatisticsText(const CTest& test, const TestStatistics& figures) {
     return TestFigures(figures) + Distributions(figures) + QuestionTable(test, figures) +
-           AnswerList(test, figures);
+           AnswersByQuestion(test, figures);
 }

@@ -83,8 +83,7 @@ bool Ticked(const AnswerRec& answer, std::size_t j) {
 }
 
 bool Matches(const AnswerRec& answer, const std::string& text) {
-    const std::string typed(reinterpret_cast<const char*>(&answer.Data[1]), answer.Data[0]);
-    return !text.empty() && typed.find(text) != std::string::npos;
+    return !text.empty() && answer.Data.Text().find(text) != std::string_view::npos;
 }
 
 // Which options the answer picks, straight from its bytes.
