@@ -61,6 +61,10 @@ AnswerRec AnswerList::const_iterator::operator*() const {
     return list_->Decode(offset_);
 }
 
+AnswerView AnswerList::const_iterator::View() const {
+    return list_->ViewAt(offset_);
+}
+
 AnswerList::const_iterator& AnswerList::const_iterator::operator++() {
     offset_ = list_->Next(offset_);
     ++index_;
@@ -141,15 +145,25 @@ void AnswerList::shrink_to_fit() {
 }
 
 AnswerRec AnswerList::Decode(std::size_t offset) const {
-    const Head head = ReadHead(bytes_.data() + offset);
+    const AnswerView view = ViewAt(offset);
     AnswerRec answer;
-    answer.Question = std::uint16_t(head.Value >> 2);
-    answer.Done = (head.Value & DoneBit) != 0;
+    answer.Question = view.Question;
+    answer.Done = view.Done;
+    if (!view.Data.empty())
+        answer.Data = AnswerData(view.Data);
+    return answer;
+}
+
+AnswerView AnswerList::ViewAt(std::size_t offset) const {
+    const Head head = ReadHead(bytes_.data() + offset);
+    AnswerView view;
+    view.Question = std::uint16_t(head.Value >> 2);
+    view.Done = (head.Value & DoneBit) != 0;
     if (head.Value & HasDataBit) {
         const std::uint8_t* data = bytes_.data() + offset + head.Length;
-        answer.Data = AnswerData({data + 1, std::size_t(data[0]) + 1});
+        view.Data = {data + 1, std::size_t(data[0]) + 1};
     }
-    return answer;
+    return view;
 }
 
 std::size_t AnswerList::Next(std::size_t offset) const {

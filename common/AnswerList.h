@@ -6,7 +6,16 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <vector>
+
+// A given answer read where the list keeps it, without a copy of its Data:
+// valid while the list is unchanged.
+struct AnswerView {
+    std::uint16_t Question = 0;
+    bool Done = false;
+    std::span<const std::uint8_t> Data; // its significant bytes
+};
 
 // The given answers of a protocol entry, packed about as tightly as the test
 // file keeps them: a protocol can hold millions, most of a byte or two. Each
@@ -26,6 +35,8 @@ public:
 
         const_iterator() = default;
         AnswerRec operator*() const;
+        // The same answer in place, for readers of millions of answers.
+        AnswerView View() const;
         const_iterator& operator++();
         const_iterator operator++(int) {
             const_iterator before = *this;
@@ -73,6 +84,7 @@ public:
 private:
     // The answer that starts at byte `offset`.
     AnswerRec Decode(std::size_t offset) const;
+    AnswerView ViewAt(std::size_t offset) const;
     // The byte where the answer after the one at `offset` starts.
     std::size_t Next(std::size_t offset) const;
     std::size_t OffsetOf(std::size_t index) const;

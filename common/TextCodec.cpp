@@ -62,12 +62,16 @@ class BitReader {
 public:
     explicit BitReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::size_t BitsLeft() const { return bytes_.size() * 8 - position_; }
+    // At most 8 bits, most significant first; they lie in one byte or two. Texts are decoded by
+    // the million from a protocol, so not bit by bit.
     unsigned Read(int bits) {
-        unsigned value = 0;
-        for (int i = 0; i < bits; ++i, ++position_) {
-            const unsigned byte = bytes_[position_ / 8];
-            value = (value << 1) | ((byte >> (7 - position_ % 8)) & 1);
-        }
+        const std::size_t at = position_ / 8;
+        unsigned window = unsigned(bytes_[at]) << 8;
+        if (at + 1 < bytes_.size())
+            window |= bytes_[at + 1];
+        const unsigned value =
+            (window >> (16 - position_ % 8 - unsigned(bits))) & ((1u << bits) - 1);
+        position_ += std::size_t(bits);
         return value;
     }
 

@@ -8,20 +8,20 @@ std::string_view TypedText(const AnswerRec& answer) {
     return answer.Data.Text();
 }
 
-std::string_view DecidingBytes(const TestRec& question, const AnswerRec& answer) {
-    // Bytes past the held ones read as zero, so the held ones decide.
-    const std::span<const std::uint8_t> held = answer.Data.Significant();
-    const auto first = [&](std::size_t count) {
-        return std::string_view(reinterpret_cast<const char*>(held.data()),
-                                std::min(count, held.size()));
+std::string_view DecidingBytes(const TestRec& question, std::span<const std::uint8_t> data) {
+    // Bytes past the significant ones read as zero, so the significant ones decide.
+    const auto bytes = [&](std::size_t first, std::size_t count) {
+        first = std::min(first, data.size());
+        return std::string_view(reinterpret_cast<const char*>(data.data()) + first,
+                                std::min(count, data.size() - first));
     };
     switch (question.AnswerKind) {
     case OneChoice:
-        return first(1);
+        return bytes(0, 1);
     case SeveralChoices:
-        return first((std::min(question.Answers.size(), MaxTickableOptions) + 7) / 8);
+        return bytes(0, (std::min(question.Answers.size(), MaxTickableOptions) + 7) / 8);
     case TypedAnswer:
-        return TypedText(answer);
+        return data.empty() ? std::string_view() : bytes(1, data[0]);
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,10 @@ inline constexpr std::size_t MaxTickableOptions = 256;
 // The typed text of an answer, as the client stored it.
 std::string_view TypedText(const AnswerRec& answer);
 
-// The bytes of an answer that decide what it picks of `question`, its question: answers with
-// the same bytes pick the same options.
-std::string_view DecidingBytes(const TestRec& question, const AnswerRec& answer);
+// Of the significant bytes of an answer's Data, those that decide what it picks of `question`,
+// its question: answers with the same deciding bytes pick the same options. A typed answer's
+// are its text.
+std::string_view DecidingBytes(const TestRec& question, std::span<const std::uint8_t> data);
 
 // Which options of its question one answer picks: the one chosen, the ones ticked, or the ones
 // whose text its typed text contains. Answers that no longer fit the test pick nothing: a missing

@@ -194,15 +194,16 @@ public:
         Scores scores;
         std::uint64_t total = 0;
         const std::size_t asked = ScoredAnswerCount(test_, entry);
+        const auto& questions = test_.Questions();
         auto given = entry.Answers.begin();
         for (std::size_t i = 0; i < asked; ++i, ++given) {
-            const AnswerRec answer = *given;
-            const TestRec* question = picks_.QuestionOf(answer);
-            const AnswerScore score = question ? Tally(*question, answer) : missingQuestion_;
+            const AnswerView answer = given.View();
+            const std::uint16_t q = answer.Question;
+            const bool known = q < questions.size();
+            const AnswerScore score = known ? Tally(questions[q], answer, given) : missingQuestion_;
             scores.Add(score);
             total += score.Points;
-            answers_.push_back(
-                {question ? answer.Question : NoQuestion, std::uint16_t(score.Points)});
+            answers_.push_back({known ? q : NoQuestion, std::uint16_t(score.Points)});
         }
         attempts_.push_back({answers_.size(), total});
         figures_.AttemptResults.push_back({entry.User, scores.Points, scores.MaxPoints,
@@ -227,14 +228,16 @@ private:
     std::uint8_t Mode() const { return test_.Options.ScoringMode; }
 
     // Counts the answer among the question's; it is picked and scored only when it is new.
-    AnswerScore Tally(const TestRec& question, const AnswerRec& answer) {
+    // `given` reads it as a value.
+    AnswerScore Tally(const TestRec& question, const AnswerView& answer,
+                      AnswerList::const_iterator given) {
         ++figures_.Questions[answer.Question].Attempts;
         DistinctAnswers& distinct = distinct_[answer.Question];
-        const std::string_view bytes = DecidingBytes(question, answer);
+        const std::string_view bytes = DecidingBytes(question, answer.Data);
         auto known = distinct.find(bytes);
         if (known == distinct.end()) {
             DistinctAnswer fresh;
-            fresh.Picked = picks_.Picked(answer);
+            fresh.Picked = picks_.Picked(*given);
             fresh.Score = ScoreAnswer(Mode(), &question, fresh.Picked);
             known = distinct.emplace(bytes, std::move(fresh)).first;
         }

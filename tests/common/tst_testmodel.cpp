@@ -1,5 +1,7 @@
 #include "TestModel.h"
 
+#include <algorithm>
+
 #include <QTest>
 
 namespace {
@@ -147,6 +149,36 @@ private slots:
         QCOMPARE(untouched.User, std::string("kept"));
         test.ClearProtocol();
         QCOMPARE(test.ProtocolCount(), 0);
+    }
+
+    // An answer read in place says what the answer read as a value says, also after one before
+    // it changed its size.
+    void answersReadInPlace() {
+        AnswerRec none;
+        AnswerRec chosen;
+        chosen.Question = 300; // a head of two bytes
+        chosen.Done = true;
+        chosen.Data[0] = 3;
+        AnswerRec ticked;
+        ticked.Question = 1;
+        ticked.Data[0] = 0x05;
+        ticked.Data[40] = 0; // held, but not significant
+        AnswerRec typed;
+        typed.Question = 65535;
+        typed.Data.SetText("word");
+        AnswerList answers{none, chosen, ticked, typed};
+        answers.Set(0, typed);
+        const std::vector<AnswerRec> expected{typed, chosen, ticked, typed};
+        auto given = answers.begin();
+        for (const AnswerRec& answer : expected) {
+            const AnswerView view = given.View();
+            QCOMPARE(view.Question, answer.Question);
+            QCOMPARE(view.Done, answer.Done);
+            QVERIFY(std::ranges::equal(view.Data, answer.Data.Significant()));
+            QCOMPARE(*given, answer);
+            ++given;
+        }
+        QVERIFY(given == answers.end());
     }
 
     void aFullTestTakesNoMore() {
