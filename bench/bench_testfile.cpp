@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int Pairs = 7;
+constexpr int Pairs = 15;
 
 class SilentUi : public LoadTestUi {
 public:

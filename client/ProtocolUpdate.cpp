@@ -15,7 +15,7 @@ ProtocolUpdate UpdateFileProtocol(const fs::path& path, CTest& test, const Proto
     if (!lock)
         return ProtocolUpdate::LockStuck;
     CTest now;
-    if (ParseTest(ReadWholeFile(path), now) != ParseResult::Loaded)
+    if (ReadTestFile(path, now) != ParseResult::Loaded)
         return ProtocolUpdate::TestChanged;
     FitAskCount(now);
     if (!SameQuestionsAndOptions(now, test))

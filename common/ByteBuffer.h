@@ -29,6 +29,12 @@ public:
     void Append(std::span<const std::uint8_t> bytes) {
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     }
+    // Room for `count` more bytes, for a caller that fills them in place.
+    std::span<std::uint8_t> Extend(std::size_t count) {
+        const std::size_t start = bytes_.size();
+        bytes_.resize(start + count);
+        return std::span(bytes_).subspan(start);
+    }
     // Bytes written so far, handed on or not.
     std::size_t Size() const { return handedOn_ + bytes_.size(); }
 

@@ -5,27 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads until `size` bytes are in or the file ends; returns how many came.
 std::size_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t size, const fs::path& path) {
@@ -135,7 +121,7 @@ bool IsFileAt(int fd, const fs::path& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-FileBytes ReadFileBytes(const fs::path& path) {
+WholeFileReader::WholeFileReader(const fs::path& path) : path_(path) {
     // Only regular files: a FIFO would wait for a writer and a device such as
     // /dev/zero never ends. The type is checked before opening, so that
     // nothing else is even opened, and again on what was opened, without
@@ -144,22 +130,75 @@ FileBytes ReadFileBytes(const fs::path& path) {
     if (::stat(path.c_str(), &info) != 0)
         ThrowSystemError(path, errno);
     ExpectRegularFile(info.st_mode, path);
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0)
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0)
         ThrowSystemError(path, errno);
-    if (::fstat(file.Get(), &info) != 0)
-        ThrowSystemError(path, errno);
-    ExpectRegularFile(info.st_mode, path);
+    try {
+        if (::fstat(fd_, &info) != 0)
+            ThrowSystemError(path, errno);
+        ExpectRegularFile(info.st_mode, path);
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+    size_ = std::uint64_t(info.st_size);
+}
+
+WholeFileReader::~WholeFileReader() {
+    ::close(fd_);
+}
+
+std::vector<std::uint8_t> WholeFileReader::ReadAt(std::uint64_t offset, std::size_t count) const {
+    std::vector<std::uint8_t> bytes(count);
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t n =
+            ::pread(fd_, bytes.data() + filled, count - filled, off_t(offset + filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowSystemError(path_, errno);
+        if (n == 0)
+            break;
+        filled += std::size_t(n);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::size_t WholeFileReader::ReadThrough(std::uint8_t* to, std::size_t size, std::uint64_t offset,
+                                         const BlockFilter& filter) {
+    if (!filter)
+        return ReadUpTo(fd_, to, size, path_);
+    // Each block is filtered in a small buffer the processor keeps in its
+    // cache, then copied to its place.
+    constexpr std::size_t Block = 256 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(std::min(size, Block));
+    std::size_t filled = 0;
+    while (filled < size) {
+        const std::size_t n = ReadUpTo(fd_, buffer.get(), std::min(size - filled, Block), path_);
+        if (n == 0)
+            break;
+        filter(offset + filled, {buffer.get(), n});
+        std::copy_n(buffer.get(), n, to + filled);
+        filled += n;
+    }
+    return filled;
+}
+
+FileBytes WholeFileReader::ReadAll(const BlockFilter& filter) {
+    if (::lseek(fd_, 0, SEEK_SET) != 0)
+        ThrowSystemError(path_, errno);
     // Not zero-filled: the read fills it.
-    FileBytes bytes{std::make_shared_for_overwrite<std::uint8_t[]>(std::size_t(info.st_size)),
-                    std::size_t(info.st_size)};
-    bytes.Size = ReadUpTo(file.Get(), bytes.Data.get(), bytes.Size, path);
-    if (bytes.Size < std::size_t(info.st_size))
+    FileBytes bytes{std::make_shared_for_overwrite<std::uint8_t[]>(std::size_t(size_)),
+                    std::size_t(size_)};
+    bytes.Size = ReadThrough(bytes.Data.get(), bytes.Size, 0, filter);
+    if (bytes.Size < size_)
         return bytes;
-    // The file may have grown since fstat.
+    // The file may have grown since it was opened.
     std::vector<std::uint8_t> more;
     std::uint8_t chunk[65536];
-    while (const std::size_t n = ReadUpTo(file.Get(), chunk, sizeof chunk, path))
+    while (const std::size_t n = ReadThrough(chunk, sizeof chunk, bytes.Size + more.size(), filter))
         more.insert(more.end(), chunk, chunk + n);
     if (more.empty())
         return bytes;
@@ -168,6 +207,19 @@ FileBytes ReadFileBytes(const fs::path& path) {
     std::copy_n(bytes.Data.get(), bytes.Size, grown.Data.get());
     std::copy(more.begin(), more.end(), grown.Data.get() + bytes.Size);
     return grown;
+}
+
+FileBytes ReadFileBytes(const fs::path& path) {
+    return WholeFileReader(path).ReadAll();
+}
+
+void ForgetPages(const std::uint8_t* from, const std::uint8_t* to) {
+    static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (std::uintptr_t(from) + page - 1) / page * page;
+    const std::uintptr_t last = std::uintptr_t(to) / page * page;
+    // Only advice: where the system does not take it, the pages stay.
+    if (first < last)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {

@@ -39,8 +39,42 @@ struct FileBytes {
     std::span<std::uint8_t> Span() const { return {Data.get(), Size}; }
 };
 
-// Only regular files are read.
+// What each block of a file passes through on its way into memory, with the
+// block's place in the file.
+using BlockFilter = std::function<void(std::uint64_t offset, std::span<std::uint8_t> block)>;
+
+// A regular file opened to be read whole; anything else is refused with a
+// file error.
+class WholeFileReader {
+public:
+    explicit WholeFileReader(const std::filesystem::path& path);
+    ~WholeFileReader();
+    WholeFileReader(const WholeFileReader&) = delete;
+    WholeFileReader& operator=(const WholeFileReader&) = delete;
+
+    // Its size when it was opened.
+    std::uint64_t Size() const { return size_; }
+    // Up to `count` bytes from `offset`, fewer where the file ends.
+    std::vector<std::uint8_t> ReadAt(std::uint64_t offset, std::size_t count) const;
+    // The whole file as it is now; with a filter, each block passes through it
+    // while it is small enough for the processor's cache.
+    FileBytes ReadAll(const BlockFilter& filter = {});
+
+private:
+    std::size_t ReadThrough(std::uint8_t* to, std::size_t size, std::uint64_t offset,
+                            const BlockFilter& filter);
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
 FileBytes ReadFileBytes(const std::filesystem::path& path);
+
+// Gives the whole memory pages between `from` and `to` back to the system,
+// for a reader done with those bytes of a buffer it owns: they read as zeros
+// afterwards.
+void ForgetPages(const std::uint8_t* from, const std::uint8_t* to);
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes a temporary file beside the target and renames it over the target,

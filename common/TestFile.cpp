@@ -33,7 +33,7 @@ bool LoadTest(CTest& test, const std::filesystem::path& path, bool askPassword, 
               const ProtocolEntrySink& eachEntry) {
     CTest loaded;
     std::string reason;
-    switch (ParseTest(ReadFileBytes(path), loaded, &reason, eachEntry)) {
+    switch (ReadTestFile(path, loaded, &reason, eachEntry)) {
     case ParseResult::NotATest:
         ui.ShowRefusal(NotATestMessage(), reason);
         return true;

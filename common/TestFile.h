@@ -30,10 +30,15 @@ using ProtocolEntrySink = std::function<void(const CTest& test, const PlpRec& en
 // `reason`, when given, says what was found at which byte ("Questions[0].Picture1.PixelFormat
 // at byte 40: 9, at most 8"), in English, for tools and tests.
 // Pictures of the test read keep views into `file` while they are most of it.
+// The bytes are used up: the scramble pass is undone in them, and the pages of
+// a protocol may be given back to the system as its entries are read.
 ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason = nullptr,
                       const ProtocolEntrySink& eachEntry = {});
 ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string* reason = nullptr,
                       const ProtocolEntrySink& eachEntry = {});
+// ParseTest of the file at `path`, read a block at a time. Throws FileError.
+ParseResult ReadTestFile(const std::filesystem::path& path, CTest& test,
+                         std::string* reason = nullptr, const ProtocolEntrySink& eachEntry = {});
 
 // Bytes no test file holds, met by the reading steps below; what() is the reason.
 class DamagedTestData : public std::runtime_error {

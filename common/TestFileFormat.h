@@ -2,6 +2,7 @@
 
 // Layout details shared by the test-file writer and reader.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,6 +17,11 @@ inline constexpr std::size_t SizeFieldOffset = 3;
 inline constexpr std::size_t ContentOffset = 7;
 // The marker, the size field and the first 23 content bytes are never scrambled.
 inline constexpr std::uint64_t FirstScrambledPosition = 30;
+
+// What the scramble pass XORs into the byte at `position`.
+inline std::uint8_t ScrambleMask(std::uint64_t position) {
+    return std::uint8_t(std::popcount(std::uint32_t(position)));
+}
 
 inline constexpr char TextLineBreak[] = "\r\n";
 inline constexpr char FormulaLineBreak[] = "\r";

@@ -6,6 +6,7 @@
 
 #include "TestFile.h"
 #include "TestFileFormat.h"
+#include "TestReading.h"
 #include "TextCodec.h"
 #include "VarInt.h"
 
@@ -88,6 +89,17 @@ public:
         return "the content ends at byte " + std::to_string(Position() + Remaining());
     }
 
+    // Gives the memory of the bytes read so far back to the system, a few
+    // pages at a time, for a reader that will not look at them again.
+    void ForgetReadBytes() {
+        constexpr std::size_t Step = 1 << 20;
+        if (Position() - forgotten_ < Step)
+            return;
+        const std::uint8_t* start = in_.Rest().data() - Position();
+        ForgetPages(start + forgotten_, start + Position());
+        forgotten_ = Position();
+    }
+
     // A view of bytes the reader gave out, which keeps them alive.
     std::shared_ptr<const std::uint8_t[]> Share(const std::uint8_t* bytes) const {
         return {owner_, bytes};
@@ -97,6 +109,7 @@ private:
     ByteReader& in_;
     std::shared_ptr<const std::uint8_t[]> owner_;
     Place place_;
+    std::size_t forgotten_ = 0;
 };
 
 std::string ReadCoded(ContentReader& in, const char* field, const char* lineBreak,
@@ -253,6 +266,26 @@ void ReadOptions(ContentReader& in, OptRec& options) {
     in.At().Section = "";
 }
 
+// Pictures read keep the whole file's bytes alive. When they are not most of
+// it, each takes pixels of its own instead, so that the rest can go. Returns
+// whether pictures still keep views into the file.
+bool KeepPicturesWorthTheirFile(CTest& test, std::size_t fileSize) {
+    std::size_t pixelBytes = 0;
+    for (const TestRec& question : test.Questions())
+        for (const PictureRef& picture : {question.Picture1, question.Picture2})
+            if (picture)
+                pixelBytes += picture->HeldBytes().size();
+    if (pixelBytes == 0)
+        return false;
+    if (pixelBytes >= fileSize / 2)
+        return true;
+    for (const TestRec& question : test.Questions())
+        for (const PictureRef& picture : {question.Picture1, question.Picture2})
+            if (picture)
+                picture->Unshare();
+    return false;
+}
+
 CTest ReadContent(ContentReader& in, const ProtocolEntrySink& eachEntry) {
     CTest test;
     OptRec& options = test.Options;
@@ -267,11 +300,16 @@ CTest ReadContent(ContentReader& in, const ProtocolEntrySink& eachEntry) {
         in.At().Item = i;
         test.AddQuestion(ReadQuestion(in));
     }
+    // What is left is the protocol, read into entries of their own: unless
+    // pictures keep views into the file, its bytes can go as they are read.
+    const bool viewsKept = KeepPicturesWorthTheirFile(test, in.Position() + in.Remaining());
     in.At().Section = "Protocol";
     PlpRec entry;
     for (std::size_t i = 0; i < protocolCount; ++i) {
         in.At().Item = i;
         ReadProtocolEntry(in, test, entry);
+        if (!viewsKept)
+            in.ForgetReadBytes();
         if (eachEntry) {
             eachEntry(test, entry);
         } else {
@@ -284,39 +322,9 @@ CTest ReadContent(ContentReader& in, const ProtocolEntrySink& eachEntry) {
 
 // Undoes the writer's scramble pass; the positions follow the content.
 void Unscramble(std::span<std::uint8_t> bytes, std::uint64_t contentEnd, std::uint32_t count) {
-    ByteReader positions(bytes, std::size_t(contentEnd));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::size_t at = positions.Position();
-        const auto refuse = [&](const std::string& what) {
-            throw DamagedTestData("PositionList at byte " + std::to_string(at) + ": " + what);
-        };
-        std::uint64_t r = 0;
-        try {
-            r = ReadVarInt(positions).Value;
-        } catch (const TruncatedData&) {
-            refuse("cut short, the file ends at byte " + std::to_string(bytes.size()));
-        }
-        if (r >= contentEnd)
-            refuse("position " + std::to_string(r) + ", but the content ends at byte " +
-                   std::to_string(contentEnd));
-        bytes[std::size_t(r)] ^= std::uint8_t(BitCount(std::uint32_t(r)));
-    }
-}
-
-// Pictures read keep the whole file's bytes alive. When they are not most of
-// it, each takes pixels of its own instead, so that the rest can go.
-void KeepPicturesWorthTheirFile(CTest& test, std::size_t fileSize) {
-    std::size_t pixelBytes = 0;
-    for (const TestRec& question : test.Questions())
-        for (const PictureRef& picture : {question.Picture1, question.Picture2})
-            if (picture)
-                pixelBytes += picture->HeldBytes().size();
-    if (pixelBytes == 0 || pixelBytes >= fileSize / 2)
-        return;
-    for (const TestRec& question : test.Questions())
-        for (const PictureRef& picture : {question.Picture1, question.Picture2})
-            if (picture)
-                picture->Unshare();
+    const auto list = bytes.subspan(std::size_t(contentEnd));
+    for (const std::uint64_t r : ScramblePositions(list, contentEnd, contentEnd, count))
+        bytes[std::size_t(r)] ^= ScrambleMask(r);
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {
@@ -333,6 +341,29 @@ std::string HexBytes(std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
+std::vector<std::uint64_t> test_file::ScramblePositions(std::span<const std::uint8_t> list,
+                                                        std::uint64_t listOffset,
+                                                        std::uint64_t contentEnd,
+                                                        std::uint32_t count) {
+    std::vector<std::uint64_t> positions(count);
+    ByteReader in(list);
+    for (std::uint64_t& r : positions) {
+        const std::uint64_t at = listOffset + in.Position();
+        const auto refuse = [&](const std::string& what) {
+            throw DamagedTestData("PositionList at byte " + std::to_string(at) + ": " + what);
+        };
+        try {
+            r = std::uint64_t(ReadVarInt(in).Value);
+        } catch (const TruncatedData&) {
+            refuse("cut short, the file ends at byte " + std::to_string(listOffset + list.size()));
+        }
+        if (r >= contentEnd)
+            refuse("position " + std::to_string(r) + ", but the content ends at byte " +
+                   std::to_string(contentEnd));
+    }
+    return positions;
+}
+
 std::string ReadText(ByteReader& in, const char* lineBreak) {
     ContentReader reader(in);
     return ReadText(reader, "Text", lineBreak);
@@ -344,8 +375,10 @@ ParseResult ParseTest(std::vector<std::uint8_t> bytes, CTest& test, std::string*
     return ParseTest(FileBytes{{owner, owner->data()}, owner->size()}, test, reason, eachEntry);
 }
 
-ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason,
-                      const ProtocolEntrySink& eachEntry) {
+namespace {
+
+ParseResult Parse(FileBytes file, CTest& test, std::string* reason,
+                  const ProtocolEntrySink& eachEntry, bool scrambled) {
     const std::span<std::uint8_t> bytes = file.Span();
     const auto refuse = [&](ParseResult result, const std::string& why) {
         if (reason)
@@ -374,14 +407,25 @@ ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason,
     if (contentEnd > bytes.size())
         return badSize(std::to_string(sizeField) + " bytes of content, but ");
     try {
-        Unscramble(bytes, contentEnd, ScrambleCount(sizeField));
+        if (scrambled)
+            Unscramble(bytes, contentEnd, ScrambleCount(sizeField));
         ByteReader content(bytes.first(std::size_t(contentEnd)), ContentOffset);
         ContentReader reader(content, file.Data);
-        CTest loaded = ReadContent(reader, eachEntry);
-        KeepPicturesWorthTheirFile(loaded, file.Size);
-        test = std::move(loaded);
+        test = ReadContent(reader, eachEntry);
         return ParseResult::Loaded;
     } catch (const DamagedTestData& damage) {
         return refuse(ParseResult::Damaged, damage.what());
     }
+}
+
+} // namespace
+
+ParseResult ParseTest(FileBytes file, CTest& test, std::string* reason,
+                      const ProtocolEntrySink& eachEntry) {
+    return Parse(std::move(file), test, reason, eachEntry, true);
+}
+
+ParseResult test_file::ParseUnscrambled(FileBytes file, CTest& test, std::string* reason,
+                                        const ProtocolEntrySink& eachEntry) {
+    return Parse(std::move(file), test, reason, eachEntry, false);
 }

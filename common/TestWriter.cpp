@@ -148,13 +148,10 @@ void WritePixels(ByteWriter& out, const Bitmap& picture, unsigned stored) {
         return;
     }
     const PixelConverter convert = stored == 4 ? ConverterTo<4>(each) : ConverterTo<3>(each);
-    constexpr std::size_t ChunkPixels = 4096;
-    std::uint8_t chunk[ChunkPixels * 4];
     for (std::size_t done = 0; done < count;) {
-        const std::size_t part = std::min(
-            {count - done, ChunkPixels, std::max<std::size_t>(out.BlockRoom() / stored, 1)});
-        convert(held.data() + done * each, chunk, part);
-        out.Append({chunk, part * stored});
+        const std::size_t part =
+            std::min(count - done, std::max<std::size_t>(out.BlockRoom() / stored, 1));
+        convert(held.data() + done * each, out.Extend(part * stored).data(), part);
         done += part;
         out.HandOnFullBlock();
     }
@@ -235,7 +232,7 @@ std::vector<std::uint8_t> PositionList(const std::vector<std::uint64_t>& positio
 }
 
 void ScrambleByte(std::uint8_t& byte, std::uint64_t position) {
-    byte ^= std::uint8_t(BitCount(std::uint32_t(position)));
+    byte ^= ScrambleMask(position);
 }
 
 // Scrambles the blocks that pass through it at the positions drawn before the

@@ -27,7 +27,9 @@ std::string_view DecidingBytes(const TestRec& question, std::span<const std::uin
     }
 }
 
-AnswerPicks::AnswerPicks(const CTest& test) : test_(test), matchTexts_(test.Questions().size()) {}
+AnswerPicks::AnswerPicks(const CTest& test, Keep keep)
+    : test_(test), keep_(keep),
+      matchTexts_(keep == Keep::EveryQuestion ? test.Questions().size() : 1) {}
 
 const TestRec* AnswerPicks::QuestionOf(const AnswerRec& answer) const {
     const auto& questions = test_.Questions();
@@ -82,7 +84,11 @@ std::vector<bool> AnswerPicks::Pickable(const AnswerRec& answer) {
 }
 
 const std::vector<std::string>& AnswerPicks::MatchTexts(std::uint16_t question) {
-    auto& texts = matchTexts_[question];
+    auto& texts = matchTexts_[keep_ == Keep::EveryQuestion ? question : 0];
+    if (keep_ == Keep::LastQuestion && question != lastQuestion_) {
+        texts.reset();
+        lastQuestion_ = question;
+    }
     if (!texts) {
         texts.emplace();
         for (const OTBRec& option : test_.Questions()[question].Answers) {

@@ -3,6 +3,7 @@
 #include "TestModel.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,11 +25,15 @@ std::string_view DecidingBytes(const TestRec& question, std::span<const std::uin
 
 // Which options of its question one answer picks: the one chosen, the ones ticked, or the ones
 // whose text its typed text contains. Answers that no longer fit the test pick nothing: a missing
-// question, a chosen number past the option count. Option texts of typed answers are normalised
-// once per question, however many answers name it.
+// question, a chosen number past the option count.
 class AnswerPicks {
 public:
-    explicit AnswerPicks(const CTest& test);
+    // Which questions keep the option texts of typed answers once normalised: every question, for
+    // a reader that meets each question again and again (over many entries), or only the last one,
+    // for a reader of one entry, which meets each once.
+    enum class Keep { LastQuestion, EveryQuestion };
+
+    explicit AnswerPicks(const CTest& test, Keep keep = Keep::LastQuestion);
 
     // nullptr when the test has no question of that index.
     const TestRec* QuestionOf(const AnswerRec& answer) const;
@@ -45,5 +50,8 @@ private:
     const std::vector<std::string>& MatchTexts(std::uint16_t question);
 
     const CTest& test_;
+    Keep keep_;
+    // One per question, or the last question's alone.
     std::vector<std::optional<std::vector<std::string>>> matchTexts_;
+    std::size_t lastQuestion_ = SIZE_MAX;
 };

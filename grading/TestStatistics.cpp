@@ -175,8 +175,8 @@ CTest WithoutProtocol(const CTest& test) {
 class StatisticsBuilder::Gathering {
 public:
     explicit Gathering(const CTest& test)
-        : test_(WithoutProtocol(test)), picks_(test_), results_(test_),
-          missingQuestion_(ScoreAnswer(Mode(), nullptr, {})) {
+        : test_(WithoutProtocol(test)), picks_(test_, AnswerPicks::Keep::EveryQuestion),
+          results_(test_), missingQuestion_(ScoreAnswer(Mode(), nullptr, {})) {
         const auto& questions = test_.Questions();
         distinct_.resize(questions.size());
         moments_.resize(questions.size());

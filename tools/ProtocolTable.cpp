@@ -51,7 +51,7 @@ std::vector<std::string> EntryRow(const CTest& test, const PlpRec& entry, Answer
 } // namespace
 
 std::vector<std::vector<std::string>> ProtocolTable(const CTest& test) {
-    AnswerPicks picks(test);
+    AnswerPicks picks(test, AnswerPicks::Keep::EveryQuestion);
     std::vector<std::vector<std::string>> table = {HeaderRow(test)};
     for (const PlpRec& entry : test.Protocol())
         table.push_back(EntryRow(test, entry, picks));
