@@ -100,6 +100,7 @@ Bitmap Recoded(Bitmap picture, std::uint8_t format) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(CTest)
 Q_DECLARE_METATYPE(ParseResult)
 Q_DECLARE_METATYPE(std::string)
 
@@ -398,6 +399,18 @@ private slots:
 
         const Bytes full = Serialize(FullFeatureTest());
         const std::size_t contentEnd = SizeField(full) + 7;
+        Bytes farPosition(full.begin(), full.begin() + std::ptrdiff_t(contentEnd));
+        ByteWriter far;
+        WriteVarInt(far, std::int64_t(contentEnd) + 5);
+        farPosition.insert(farPosition.end(), far.Bytes().begin(), far.Bytes().end());
+        farPosition.insert(farPosition.end(), full.begin() + std::ptrdiff_t(contentEnd) + 1,
+                           full.end());
+        QTest::newRow("position past the content")
+            << farPosition << ParseResult::Damaged
+            << QString("PositionList at byte %1: position %2, but the content ends at byte %1")
+                   .arg(contentEnd)
+                   .arg(contentEnd + 5)
+                   .toStdString();
         QTest::newRow("position list cut short")
             << Bytes(full.begin(), full.begin() + std::ptrdiff_t(contentEnd))
             << ParseResult::Damaged
@@ -414,6 +427,60 @@ private slots:
         QCOMPARE(ParseTest(bytes, test, &found), result);
         QCOMPARE(found, reason);
         QCOMPARE(test, FullFeatureTest());
+
+        // Read from a file, a block at a time, the same bytes are refused alike.
+        QTemporaryDir dir;
+        const std::filesystem::path path = dir.filePath("refused.test").toStdString();
+        WriteFile(path, bytes);
+        std::string foundInFile;
+        QCOMPARE(ReadTestFile(path, test, &foundInFile), result);
+        QCOMPARE(foundInFile, reason);
+        QCOMPARE(test, FullFeatureTest());
+    }
+
+    // Files read a block at a time give what their bytes give when parsed whole: with protocols
+    // of several megabytes, whose pages go as they are read, beside pictures that keep views
+    // into the file and pictures that do not.
+    void readingAFileGivesWhatItsBytesGive_data() {
+        QTest::addColumn<CTest>("test");
+        QTest::newRow("every feature") << FullFeatureTest();
+        const auto answered = [](PictureRef picture) {
+            CTest test;
+            test.Options.KeepProtocol = true;
+            for (int q = 0; q < 100; ++q) {
+                TestRec question;
+                question.AnswerKind = TypedAnswer;
+                question.Answers = {{"answer", 1, true}};
+                question.PictureCount = q == 0 && picture ? 1 : 0;
+                question.Picture1 = q == 0 ? picture : nullptr;
+                test.AddQuestion(question);
+            }
+            for (int e = 0; e < 1000; ++e) {
+                PlpRec entry{"pupil " + std::to_string(e), std::uint16_t(e), {}};
+                for (std::uint16_t q = 0; q < 100; ++q)
+                    entry.Answers.push_back(TypedAnswerRec(q, "typed " + std::to_string(e * q)));
+                test.AddProtocolEntry(entry);
+            }
+            return test;
+        };
+        QTest::newRow("large protocol") << answered(nullptr);
+        QTest::newRow("large protocol, small picture")
+            << answered(GradientPicture(100, 100, Pixel24Bit));
+        QTest::newRow("large protocol, picture most of the file")
+            << answered(GradientPicture(1500, 1500, Pixel24Bit));
+    }
+    void readingAFileGivesWhatItsBytesGive() {
+        QFETCH(CTest, test);
+        const Bytes bytes = Serialize(test);
+        QTemporaryDir dir;
+        const std::filesystem::path path = dir.filePath("read.test").toStdString();
+        WriteFile(path, bytes);
+        CTest fromFile;
+        QCOMPARE(ReadTestFile(path, fromFile), ParseResult::Loaded);
+        const CTest parsed = AsLoaded(test);
+        QCOMPARE(fromFile.Options, parsed.Options);
+        QCOMPARE(fromFile.Questions(), parsed.Questions());
+        QCOMPARE(fromFile.Protocol(), parsed.Protocol());
     }
 
     void passwords() {
