@@ -164,6 +164,20 @@ private slots:
         QCOMPARE(ScoreOne(3, question, TypedAnswerRec(0, "green")).Points, 1);
     }
 
+    // Each typed answer is matched against the options of its own question, also when the
+    // question before was typed too.
+    void typedAnswersMatchTheirOwnQuestion() {
+        CTest test;
+        test.AddQuestion(Question(TypedAnswer, {Option("red", 1, true)}));
+        test.AddQuestion(Question(TypedAnswer, {Option("blue", 2, true)}));
+        test.Options.AskCount = 2;
+        PlpRec entry;
+        entry.Answers = {TypedAnswerRec(0, "blue"), TypedAnswerRec(1, "blue")};
+        QCOMPARE(ScoreAnswers(test, entry).Points, 2);
+        entry.Answers = {TypedAnswerRec(1, "red"), TypedAnswerRec(0, "red")};
+        QCOMPARE(ScoreAnswers(test, entry).Points, 1);
+    }
+
     void pointsWrapAndTheMaximumDoesNot() {
         CTest test;
         PlpRec entry;
