@@ -6,6 +6,8 @@
 #include "VarInt.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 using namespace test_file;
 
@@ -110,6 +112,27 @@ void ConvertPixels(const std::uint8_t* from, std::uint8_t* to, std::size_t count
     for (std::size_t i = 0; i < count; ++i, from += From, to += To)
         for (unsigned b = 0; b < To; ++b)
             to[b] = b < From ? from[b] : 0;
+}
+
+// Widening pixels of one byte to three is most of the work of saving a test
+// of 8-bit pictures, which are stored at 24 bits: eight at a time into three
+// words, where words are little-endian.
+template <>
+void ConvertPixels<1, 3>(const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
+    std::size_t done = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto at = [&](int i, int shift) { return std::uint64_t(from[i]) << shift; };
+        for (; done + 8 <= count; done += 8, from += 8, to += 24) {
+            const std::uint64_t words[3] = {at(0, 0) | at(1, 24) | at(2, 48),
+                                            at(3, 8) | at(4, 32) | at(5, 56),
+                                            at(6, 16) | at(7, 40)};
+            std::memcpy(to, words, sizeof words);
+        }
+    }
+    for (; done < count; ++done, ++from, to += 3) {
+        to[0] = from[0];
+        to[1] = to[2] = 0;
+    }
 }
 
 using PixelConverter = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t);

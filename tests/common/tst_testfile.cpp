@@ -261,6 +261,17 @@ private slots:
         QCOMPARE(*loaded.Picture1, Recoded(*question.Picture1, Pixel24Bit));
         QCOMPARE(loaded.Picture2->Width(), 0u);
         QCOMPARE(loaded.Picture2->Height(), 5u);
+
+        // Held as a file stores them, one byte a pixel.
+        std::shared_ptr<std::uint8_t[]> stored(new std::uint8_t[15]);
+        for (std::uint8_t i = 0; i < 15; ++i)
+            stored[i] = std::uint8_t(0x80 + 7 * i);
+        const Bitmap eightBit(5, 3, Pixel8Bit, stored);
+        question.Picture1 = std::make_shared<Bitmap>(eightBit);
+        test.ReplaceQuestion(0, question);
+        const Bitmap widened = *AsLoaded(test).Questions()[0].Picture1;
+        QCOMPARE(widened.PixelFormat(), Pixel24Bit);
+        QCOMPARE(PixelList(widened), PixelList(eightBit));
     }
 
     void entriesTheReaderCouldNotTakeAreLeftOut() {
