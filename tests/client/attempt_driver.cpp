@@ -63,9 +63,9 @@ std::string State(const TForm1& f) {
 bool Open(TForm1& f, const QString& path) {
     bool resumed = false;
     DialogScript script;
-    script.ChooseFile(path).OnModal<QMessageBox>([&resumed](QMessageBox& box) {
-        resumed = box.button(QMessageBox::Yes) != nullptr;
-        box.button(resumed ? QMessageBox::Yes : QMessageBox::Ok)->click();
+    script.ChooseFile(path).OnModal<QMessageBox>([&resumed](QMessageBox* box) {
+        resumed = box->button(QMessageBox::Yes) != nullptr;
+        box->button(resumed ? QMessageBox::Yes : QMessageBox::Ok)->click();
     });
     f.N2Click();
     return resumed;

@@ -249,7 +249,7 @@ void ProtocolWindowTest::clearingBehindThePassword() {
     QString said;
     {
         DialogScript script;
-        script.OnShown(*PasswordDlg, [&] {
+        script.OnShown(*PasswordDlg, [&](TPasswordDlg*) {
             boxBefore = PasswordDlg->E->text();
             PasswordDlg->E->setText(typed);
             (accept ? PasswordDlg->OKBtn : PasswordDlg->CancelBtn)->click();
@@ -276,7 +276,7 @@ void ProtocolWindowTest::exitWhileThePasswordIsAwaitedCancelsIt() {
     ShowProtocol(w);
     {
         DialogScript script;
-        script.OnShown(*PasswordDlg, [&] {
+        script.OnShown(*PasswordDlg, [&](TPasswordDlg*) {
             PasswordDlg->E->setText("pass");
             w.form1.N4Click();
         });

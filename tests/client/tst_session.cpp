@@ -679,7 +679,7 @@ void SessionTest::countdownRunsOutUnderTheReadinessPrompt() {
     {
         DialogScript script;
         script.ChooseFile(ToQString(second))
-            .OnModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); },
+            .OnModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); },
                                   ranOut);
         f.N2Click();
         QVERIFY(script.Done());
@@ -708,9 +708,9 @@ void SessionTest::countdownRunsOutUnderTheTestTakerBox() {
     {
         DialogScript script;
         script.OnModal<QInputDialog>(
-            [](QInputDialog& box) {
-                box.setTextValue("Петров");
-                box.accept();
+            [](QInputDialog* box) {
+                box->setTextValue("Петров");
+                box->accept();
             },
             [&] { return !f.P1->isVisible(); });
         f.N6Click();
@@ -742,7 +742,7 @@ void SessionTest::testTakerData() {
 
     {
         DialogScript script;
-        script.OnModal<QInputDialog>([](QInputDialog& box) { box.reject(); });
+        script.OnModal<QInputDialog>([](QInputDialog* box) { box->reject(); });
         f.N6Click();
     }
     QVERIFY(f.Session.User.empty());

@@ -1,0 +1,11 @@
+#include "KillSeed.h"
+
+#include <QRandomGenerator>
+
+quint64 KillSeed() {
+    const quint64 seed = qEnvironmentVariableIsSet("KILL_SEED")
+                             ? qEnvironmentVariable("KILL_SEED").toULongLong()
+                             : QRandomGenerator::global()->generate64() >> 1;
+    qInfo("KILL_SEED=%llu", seed);
+    return seed;
+}
