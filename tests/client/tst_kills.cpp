@@ -6,6 +6,7 @@
 
 #include "ClientTestData.h"
 #include "Cp1251Literal.h"
+#include "KillSeed.h"
 
 #include <csignal>
 
@@ -138,11 +139,8 @@ QString KillsTest::Mismatch(const State& before, bool movedAfter, const State& r
 }
 
 void KillsTest::aKilledAttemptLosesNoAnswer() {
-    const quint64 seed = qEnvironmentVariableIsSet("KILL_SEED")
-                             ? qEnvironmentVariable("KILL_SEED").toULongLong()
-                             : QRandomGenerator::global()->generate64() >> 1;
+    const quint64 seed = KillSeed();
     const QByteArray run = "KILL_SEED=" + QByteArray::number(seed);
-    qInfo("%s", run.constData());
     QTemporaryDir dataHome;
     TestFolder folder;
     const fs::path path = folder.Save(ClassTest(), "class.test");

@@ -1,3 +1,4 @@
+#include "KillSeed.h"
 #include "LargeTest.h"
 #include "SampleTests.h"
 #include "TestFile.h"
@@ -33,14 +34,16 @@ class CrashSafetyTest : public QObject {
 private slots:
     // Killed at random moments while saving over an existing file, the file
     // is always either the old test or the new one, and nothing else stays.
+    // KILL_SEED repeats the moments of a failed run.
     void aKilledSaveLeavesTheOldOrTheNewTest() {
+        QRandomGenerator random(KillSeed());
         QTemporaryDir dir;
         const std::filesystem::path path = dir.filePath("class.test").toStdString();
         CTest old = PictureHeavyTest("old", 3, 8);
         SaveTest(old, path);
         int sawNew = 0;
         for (int round = 0; round < 40; ++round) {
-            const int permille = QRandomGenerator::global()->bounded(1, 1000);
+            const int permille = random.bounded(1, 1000);
             QCOMPARE(
                 Run(SAVE_REPEATEDLY, {QString::fromStdString(path), QString::number(permille)}),
                 -1);

@@ -1,6 +1,7 @@
 #include "KillSeed.h"
 
 #include <QRandomGenerator>
+#include <QString>
 
 quint64 KillSeed() {
     const quint64 seed = qEnvironmentVariableIsSet("KILL_SEED")
