@@ -11,7 +11,7 @@ PictureRef GradientPicture(std::uint32_t width, std::uint32_t height, std::uint8
     return picture;
 }
 
-AnswerRec TypedAnswerRec(std::uint16_t question, const std::string& text) {
+AnswerRec TypedAnswerRec(std::uint16_t question, std::string_view text) {
     AnswerRec answer;
     answer.Question = question;
     answer.Data.SetText(text);

@@ -2,6 +2,8 @@
 
 #include "TestModel.h"
 
+#include <string_view>
+
 // Tests built in code, shared by the suites, benchmarks and fuzz seeds.
 
 // Every feature the file keeps: edit password, all options, a several-line
@@ -14,4 +16,4 @@ CTest FullFeatureTest();
 PictureRef GradientPicture(std::uint32_t width, std::uint32_t height, std::uint8_t pixelFormat);
 
 // The answer of a typed-answer question.
-AnswerRec TypedAnswerRec(std::uint16_t question, const std::string& text);
+AnswerRec TypedAnswerRec(std::uint16_t question, std::string_view text);

@@ -37,13 +37,6 @@ AnswerRec TickedAnswer(std::uint16_t question, std::initializer_list<int> option
     return answer;
 }
 
-AnswerRec TypedAnswerRec(std::uint16_t question, std::string_view typed) {
-    AnswerRec answer;
-    answer.Question = question;
-    answer.Data.SetText(typed);
-    return answer;
-}
-
 ValuedAnswers WithAnswerValues(std::vector<std::uint8_t> values) {
     ValuedAnswers valued;
     std::vector<OTBRec> options;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "GradeSession.h"
+#include "CollectedLines.h"
+#include "SampleTests.h"
 #include "TestModel.h"
 
 #include <initializer_list>
@@ -18,16 +19,14 @@ inline constexpr const char* ReadyPointScaleFormula =
     "? $ = 100\r@ \"A\"\r:? $ > 75\r@ \"B\"\r:? $ > 50\r@ \"C\"\r:? $>20\r@ \"D\"\r: @ \"E\"";
 
 // The result window of the tests: it keeps the lines and counts what was done to it.
-class CollectedResult : public ResultOutput {
+class CollectedResult : public CollectedLines {
 public:
     void Clear() override {
-        Lines.clear();
+        CollectedLines::Clear();
         ++Clears;
     }
-    void AddLine(const std::string& line) override { Lines.push_back(line); }
     void Show() override { ++Shows; }
 
-    std::vector<std::string> Lines;
     int Clears = 0;
     int Shows = 0;
 };
@@ -43,7 +42,6 @@ TestRec Question(std::uint8_t kind, std::vector<OTBRec> options);
 // `number` counted from 1, 0 for nothing chosen.
 AnswerRec ChoiceAnswer(std::uint16_t question, std::uint8_t number);
 AnswerRec TickedAnswer(std::uint16_t question, std::initializer_list<int> options);
-AnswerRec TypedAnswerRec(std::uint16_t question, std::string_view typed);
 
 // A test of one-choice questions whose option k is worth k points (0..20), and an entry whose
 // answer i chooses the option worth values[i]: answer i then has the answer value values[i].

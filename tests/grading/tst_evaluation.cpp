@@ -17,7 +17,7 @@ QByteArray Evaluate(const QByteArray& formula, int points, int maxPoints,
     valued.Entry.Points = std::uint16_t(points);
     CollectedResult result;
     EvaluateFormula(valued.Test, valued.Entry, std::uint32_t(maxPoints), result);
-    return Joined(result.Lines);
+    return Joined(result.lines);
 }
 
 } // namespace
@@ -230,7 +230,7 @@ private slots:
             test.Options.ScoringMode = mode;
             CollectedResult result;
             GradeSession(test, entry, result);
-            QCOMPARE(Joined(result.Lines), QByteArray("5"));
+            QCOMPARE(Joined(result.lines), QByteArray("5"));
         }
     }
 
@@ -244,7 +244,7 @@ private slots:
         entry.Answers = {TypedAnswerRec(0, "red or blue")};
         CollectedResult result;
         GradeSession(test, entry, result);
-        QCOMPARE(Joined(result.Lines), QByteArray("6 6 of ^%0-0 | 66"));
+        QCOMPARE(Joined(result.lines), QByteArray("6 6 of ^%0-0 | 66"));
     }
 
     void zeroMaximum() {

@@ -43,7 +43,7 @@ std::vector<std::string> Grade(const CTest& test, const std::string& formula) {
     PlpRec entry = UnfittingEntry();
     CollectedResult result;
     GradeSession(graded, entry, result);
-    return result.Lines;
+    return result.lines;
 }
 
 // What holds for any formula: a failing one gives the error line alone, and no output
@@ -148,7 +148,7 @@ private slots:
             entry = UnfittingEntry();
         CollectedResult result;
         GradeSession(test, entry, result);
-        QCOMPARE(Joined(result.Lines), lines);
+        QCOMPARE(Joined(result.lines), lines);
     }
 
     void unknownScoringMode() {

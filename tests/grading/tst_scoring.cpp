@@ -257,7 +257,7 @@ private slots:
         GradeSession(test, entry, result);
         GradeSession(test, entry, result);
         QCOMPARE(entry.Points, 3);
-        QCOMPARE(Joined(result.Lines), QByteArray("3 of | 60"));
+        QCOMPARE(Joined(result.lines), QByteArray("3 of | 60"));
         QCOMPARE(result.Clears, 2);
         QCOMPARE(result.Shows, 2);
     }
@@ -267,9 +267,9 @@ private slots:
         test.Options.Formula = "? $ > 1 @ \"x\"";
         PlpRec entry;
         CollectedResult result;
-        result.Lines = {"old"};
+        result.lines = {"old"};
         GradeSession(test, entry, result);
-        QVERIFY(result.Lines.empty());
+        QVERIFY(result.lines.empty());
         QCOMPARE(result.Shows, 1);
     }
 };
