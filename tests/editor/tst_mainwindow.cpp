@@ -142,11 +142,12 @@ private slots:
         document->StoreQuestion(Question(Cp1251("Сколько?"), 2));
         document->StoreQuestion(Question(Cp1251("Какие?"), 3, SeveralChoices));
         const QString path = Path("saved.test");
-        Answer::FileDialog(path);
+        DialogScript script;
+        script.ChooseFile(path);
         Form1->N3Click();
         QCOMPARE(document->windowTitle(), path);
 
-        Answer::FileDialog(path);
+        script.ChooseFile(path);
         Form1->N4Click();
         TForm2* reopened = Form1->ActiveDocument();
         QVERIFY(reopened && reopened != document);
@@ -159,11 +160,12 @@ private slots:
     void theSaveDialogProposesTheNameLastChosen() {
         Form1->N2Click();
         const QString first = Path("first.test");
-        Answer::FileDialog(first);
+        DialogScript script;
+        script.ChooseFile(first);
         Form1->N3Click();
         Form1->N2Click();
         QStringList proposed;
-        Answer::Modal<QFileDialog>([&](QFileDialog* dialog) {
+        script.OnModal<QFileDialog>([&](QFileDialog* dialog) {
             proposed = dialog->selectedFiles();
             dialog->reject();
         });
@@ -174,7 +176,8 @@ private slots:
 
     void openingAProtectedTestAsksForItsPassword() {
         const QString path = WriteTest("protected.test", "key");
-        Answer::Password(QStringLiteral("key"));
+        DialogScript script;
+        script.EnterPassword(QStringLiteral("key"));
         TForm2* document = Form1->CreateDocument(path, true);
         QVERIFY(document);
         QCOMPARE(document->Test.QuestionCount(), 3);
@@ -197,9 +200,10 @@ private slots:
         QFETCH(QString, message);
         const QString path = WriteTest("refused.test", "key");
         QString shown;
-        Answer::Password(password, confirm);
+        DialogScript script;
+        script.EnterPassword(password, confirm);
         if (!message.isEmpty())
-            Answer::MessageBox(QMessageBox::Ok, &shown);
+            script.PressInBox(QMessageBox::Ok, &shown);
         QVERIFY(!Form1->CreateDocument(path, true));
         DeleteClosedWindows();
         QCOMPARE(shown, message);
@@ -212,8 +216,8 @@ private slots:
         file.write("plain text, not a test");
         file.close();
         QString shown;
-        Answer::MessageBox(QMessageBox::Ok, &shown);
-        Answer::FileDialog(file.fileName());
+        DialogScript script;
+        script.ChooseFile(file.fileName()).PressInBox(QMessageBox::Ok, &shown);
         Form1->N4Click();
         DeleteClosedWindows();
         QCOMPARE(shown, QStringLiteral("Файл не опознан"));
@@ -229,7 +233,8 @@ private slots:
 
     void closingTheWindowWhileThePasswordIsAskedForIsHarmless() {
         const QString path = WriteTest("closed.test", "key");
-        QTimer::singleShot(0, [] {
+        DialogScript script;
+        script.OnShown(*PasswordDlg, [](TPasswordDlg*) {
             Form1->Documents().first()->close();
             DeleteClosedWindows();
             PasswordDlg->E->setText(QStringLiteral("key"));
@@ -265,7 +270,8 @@ private slots:
         Form1->N2Click();
         TForm2* document = Form1->ActiveDocument();
         document->StoreQuestion(Question("A"));
-        Answer::FileDialog(Path("no such folder/saved.test"));
+        DialogScript script;
+        script.ChooseFile(Path("no such folder/saved.test"));
         QVERIFY_THROWS_EXCEPTION(FileError, Form1->N3Click());
         QCOMPARE(document->windowTitle(), QStringLiteral("Новый 1"));
         QVERIFY(document->Modified);
@@ -292,19 +298,20 @@ private slots:
         QVERIFY(noted());
         document->SG->MoveRow(1, 2);
         QVERIFY(noted());
-        Answer::MessageBox(QMessageBox::Yes);
+        DialogScript script;
+        script.PressInBox(QMessageBox::Yes);
         document->N1Click();
         QVERIFY(noted());
         document->N2Click();
         Form3->Button2Click();
         QVERIFY(noted());
         document->N4Click();
-        Answer::Password(QStringLiteral("new"));
+        script.EnterPassword(QStringLiteral("new"));
         Form6->CBox3->click();
         QVERIFY(noted());
         Form6->Button2Click();
 
-        Answer::FileDialog(Path("noted again.test"));
+        script.ChooseFile(Path("noted again.test"));
         document->Modified = true;
         Form1->N3Click();
         QVERIFY(!document->Modified);
@@ -334,14 +341,15 @@ private slots:
         Form1->ActiveDocument()->StoreQuestion(Question("A"));
         QString asked;
         QString failure;
-        Answer::Modal<QMessageBox>([&](QMessageBox* box) {
+        DialogScript script;
+        script.OnModal<QMessageBox>([&](QMessageBox* box) {
             asked = box->text();
             if (answer == QMessageBox::Yes && file.isEmpty())
-                Answer::CancelFileDialog();
+                script.CancelFileDialog();
             else if (answer == QMessageBox::Yes)
-                Answer::FileDialog(Path(file));
+                script.ChooseFile(Path(file));
             if (file.contains(QLatin1Char('/')))
-                Answer::MessageBox(QMessageBox::Ok, &failure);
+                script.PressInBox(QMessageBox::Ok, &failure);
             box->button(QMessageBox::StandardButton(answer))->click();
         });
         QCOMPARE(Form1->ActiveDocument()->close(), closed);
@@ -366,12 +374,13 @@ private slots:
         Form1->Documents().last()->StoreQuestion(Question("B"));
         Form1->show();
         QString asked;
-        Answer::MessageBox(QMessageBox::Cancel, &asked);
+        DialogScript script;
+        script.PressInBox(QMessageBox::Cancel, &asked);
         QVERIFY(!Form1->close());
         QCOMPARE(asked, QStringLiteral("Сохранить изменения в тесте «Новый 2»?"));
         QVERIFY(Form1->isVisible());
         QCOMPARE(Form1->Documents().size(), 1); // the unchanged one has gone
-        Answer::MessageBox(QMessageBox::No);
+        script.PressInBox(QMessageBox::No);
         QVERIFY(Form1->close());
         DeleteClosedWindows();
         QVERIFY(Form1->Documents().isEmpty());
@@ -436,7 +445,8 @@ private slots:
     void deletingTakesTheTopSelectedQuestionAndEmptiesTheProtocol() {
         TForm2* document = Form1->CreateDocument(WriteTest("delete.test"), true);
         QVERIFY(document->SG->FocusCell(1, 2));
-        Answer::MessageBox(QMessageBox::Yes); // the protocol's entry goes
+        DialogScript script;
+        script.PressInBox(QMessageBox::Yes); // the protocol's entry goes
         document->N1Click();
         QCOMPARE(GridColumn(document->SG, 2), (QStringList{"A", "C"}));
         QCOMPARE(document->Test.ProtocolCount(), 0);
@@ -466,7 +476,8 @@ private slots:
         edited->N2Click();
         Form3->M->setPlainText(QStringLiteral("A2"));
         Form1->MdiArea->setActiveSubWindow(other);
-        Answer::MessageBox(QMessageBox::Yes); // other's protocol goes
+        DialogScript script;
+        script.PressInBox(QMessageBox::Yes); // other's protocol goes
         Form3->Button2Click();
         QCOMPARE(GridColumn(other->SG, 2), (QStringList{"A", "B", "C", "A2"}));
         QCOMPARE(GridColumn(edited->SG, 2), (QStringList{"A", "B", "C"}));
@@ -492,16 +503,17 @@ private slots:
         QVERIFY(document->SG->FocusCell(1, 2));
         document->N2Click();
         const QStringList words = change.split(' ');
+        DialogScript script;
         if (words[0] == QLatin1String("delete")) {
             QVERIFY(document->SG->FocusCell(1, words[1].toInt()));
-            Answer::MessageBox(QMessageBox::Yes);
+            script.PressInBox(QMessageBox::Yes);
             document->N1Click();
         } else {
             document->SG->MoveRow(words[1].toInt(), words[2].toInt());
         }
         Form3->M->setPlainText(QStringLiteral("B2"));
         if (document->Test.ProtocolCount() > 0)
-            Answer::MessageBox(QMessageBox::Yes);
+            script.PressInBox(QMessageBox::Yes);
         Form3->Button2Click();
         QCOMPARE(GridColumn(document->SG, 2), stored);
     }
@@ -531,7 +543,8 @@ private slots:
         TForm2* document = Form1->CreateDocument(WriteTest("protocol.test", {}, 3), true);
         QVERIFY(document->SG->FocusCell(1, 1));
         QString asked;
-        Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
+        DialogScript script;
+        script.PressInBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
         if (action == QLatin1String("delete")) {
             document->N1Click();
         } else if (action == QLatin1String("store")) {
@@ -616,7 +629,8 @@ private slots:
             return std::weak_ptr<Bitmap>(question.Picture1);
         }();
         QVERIFY(!picture.expired());
-        Answer::MessageBox(QMessageBox::No); // not saved
+        DialogScript script;
+        script.PressInBox(QMessageBox::No); // not saved
         document->close();
         DeleteClosedWindows();
         QVERIFY(picture.expired());

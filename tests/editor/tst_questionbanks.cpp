@@ -25,24 +25,13 @@ class QuestionBanksTest : public QObject {
         return file.fileName();
     }
 
-    // Picks `path` in the next file dialog under the type `filter`.
-    static void ChooseFile(const QString& path, const QString& filter) {
-        Answer::Modal<QFileDialog>([path, filter](QFileDialog* dialog) {
-            dialog->selectNameFilter(filter);
-            dialog->selectFile(path);
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-    }
-
     // Runs the import of `path` and gives back the report shown.
     static QString
     Import(const QString& path,
            const QString& filter = QStringLiteral("Банки вопросов (*.gift *.txt *.aiken *.xml)")) {
         QString report;
-        Answer::MessageBox(QMessageBox::Ok, &report);
-        ChooseFile(path, filter);
+        DialogScript script;
+        script.ChooseFile(path, filter).PressInBox(QMessageBox::Ok, &report);
         Form1->Banks->ImportQuestionsClick();
         return report;
     }
@@ -89,13 +78,14 @@ private slots:
                                                 "Озеро✓? {=Байкал}\n");
         QString asked;
         QString report;
-        Answer::Modal<QMessageBox>([&](QMessageBox* box) {
-            asked = box->text();
-            if (yes)
-                Answer::MessageBox(QMessageBox::Ok, &report);
-            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        ChooseFile(bank, QStringLiteral("Банки вопросов (*.gift *.txt *.aiken *.xml)"));
+        DialogScript script;
+        script.ChooseFile(bank, QStringLiteral("Банки вопросов (*.gift *.txt *.aiken *.xml)"))
+            .OnModal<QMessageBox>([&](QMessageBox* box) {
+                asked = box->text();
+                if (yes)
+                    script.PressInBox(QMessageBox::Ok, &report);
+                box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
         Form1->Banks->ImportQuestionsClick();
         QCOMPARE(asked, QStringLiteral("Протокол теста содержит 1 запись. После этого изменения "
                                        "протокол будет очищен. Продолжить?"));
@@ -171,7 +161,8 @@ private slots:
         document->StoreQuestion(Question("First", 2));
         document->StoreQuestion(Question("Second", 3, SeveralChoices));
         const QString path = dir_.filePath(name);
-        ChooseFile(path, filter);
+        DialogScript script;
+        script.ChooseFile(path, filter);
         Form1->Banks->ExportTestClick();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -24,7 +24,8 @@ class QuestionEditorTest : public QObject {
 
     // Adds an answer through "Добавить" and the answer dialog.
     static void AddAnswer(const QString& text, int points = 0, bool correct = false) {
-        Answer::AnswerDialog([=](TOKDlg* dialog) {
+        DialogScript script;
+        script.OnShown(*OKDlg, [=](TOKDlg* dialog) {
             dialog->M->setPlainText(text);
             dialog->SE->setValue(points);
             dialog->CB->setChecked(correct);
@@ -98,7 +99,8 @@ private slots:
 
     void okOnANewQuestionStoresItAsItIs() {
         document_->Test.AddProtocolEntry(PlpRec{});
-        Answer::MessageBox(QMessageBox::Yes); // the protocol's entry goes
+        DialogScript script;
+        script.PressInBox(QMessageBox::Yes); // the protocol's entry goes
         Form3->Button2Click();
         QVERIFY(Form3->isHidden());
         QCOMPARE(document_->Test.QuestionCount(), 1);
@@ -147,13 +149,14 @@ private slots:
     }
 
     void cancellingTheAnswerDialogAddsNothing() {
-        Answer::AnswerDialog([](TOKDlg* dialog) {
+        DialogScript script;
+        script.OnShown(*OKDlg, [](TOKDlg* dialog) {
             QCOMPARE(dialog->M->toPlainText(), QString()); // starts empty
             dialog->M->setPlainText(QStringLiteral("dropped"));
             dialog->CancelBtn->click();
         });
         Form3->N1Click();
-        Answer::AnswerDialog([](TOKDlg* dialog) { dialog->close(); }); // the close box
+        script.OnShown(*OKDlg, [](TOKDlg* dialog) { dialog->close(); }); // the close box
         Form3->N1Click();
         QVERIFY(Form3->EditedQuestion.Answers.empty());
         QCOMPARE(Form3->SG->RowCount(), 2);
@@ -162,7 +165,8 @@ private slots:
     void enterChangesAnAnswerOrAddsOnTheNewAnswerRow() {
         ThreeAnswers();
         QVERIFY(Form3->SG->FocusCell(1, 2));
-        Answer::AnswerDialog([](TOKDlg* dialog) {
+        DialogScript script;
+        script.OnShown(*OKDlg, [](TOKDlg* dialog) {
             QCOMPARE(dialog->M->toPlainText(), QStringLiteral("2"));
             dialog->M->setPlainText(QStringLiteral("two\nlines"));
             dialog->SE->setValue(7);
@@ -175,7 +179,7 @@ private slots:
 
         QVERIFY(Form3->SG->FocusCell(1, 4));
         QString startedWith = QStringLiteral("unset");
-        Answer::AnswerDialog([&](TOKDlg* dialog) {
+        script.OnShown(*OKDlg, [&](TOKDlg* dialog) {
             startedWith = dialog->M->toPlainText();
             dialog->CancelBtn->click();
         });
@@ -197,7 +201,8 @@ private slots:
         ThreeAnswers();
         QVERIFY(Form3->SG->FocusCell(1, 2));
         QString asked;
-        Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
+        DialogScript script;
+        script.PressInBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
         QTest::keyClick(Form3->SG, Qt::Key_Delete);
         QCOMPARE(asked, QStringLiteral("Вы уверены что хотите удалить выделенный ответ?"));
         QCOMPARE(Answers(), left);
@@ -226,7 +231,8 @@ private slots:
         Click(3, 1);
         QCOMPARE(Form3->SG->Cell(3, 1), QStringLiteral("X"));
 
-        Answer::AnswerDialog([](TOKDlg* dialog) {
+        DialogScript script;
+        script.OnShown(*OKDlg, [](TOKDlg* dialog) {
             dialog->M->setPlainText(QStringLiteral("changed"));
             dialog->OKBtn->click();
         });
@@ -234,7 +240,7 @@ private slots:
         Click(1, 2);
         QCOMPARE(Answers(), (QStringList{"1", "changed", "3"}));
 
-        Answer::AnswerDialog([](TOKDlg* dialog) {
+        script.OnShown(*OKDlg, [](TOKDlg* dialog) {
             dialog->M->setPlainText(QStringLiteral("added"));
             dialog->OKBtn->click();
         });
@@ -246,7 +252,8 @@ private slots:
     void theGridKeepsItsSelectionWhileTheAnswerDialogIsOpen() {
         ThreeAnswers();
         QVERIFY(Form3->SG->FocusCell(1, 1));
-        Answer::AnswerDialog([](TOKDlg* dialog) {
+        DialogScript script;
+        script.OnShown(*OKDlg, [](TOKDlg* dialog) {
             QVERIFY(!Form3->SG->FocusCell(1, 3));
             Form3->N2Click(); // no other answer command runs meanwhile
             Form3->SG->MoveRow(1, 2);
@@ -286,7 +293,8 @@ private slots:
         document_->N2Click();
         Form3->SG->MoveRow(1, 3);
         QVERIFY(Form3->SG->FocusCell(1, 1));
-        Answer::MessageBox(QMessageBox::Yes);
+        DialogScript script;
+        script.PressInBox(QMessageBox::Yes);
         Form3->N2Click();
         DoubleClick(3, 1);
         Click(3, 1);
@@ -302,7 +310,8 @@ private slots:
         DeleteClosedWindows();
         Form3->M->setPlainText(QStringLiteral("kept"));
         QString shown;
-        Answer::MessageBox(QMessageBox::Ok, &shown);
+        DialogScript script;
+        script.PressInBox(QMessageBox::Ok, &shown);
         Form3->Button2Click();
         QCOMPARE(shown, QStringLiteral("Нет открытого теста"));
         QVERIFY(!Form3->isHidden());
@@ -331,14 +340,15 @@ private slots:
     void picturesLoadIntoTheClickedBox() {
         Form3->RG->Item(2)->click();
         QVERIFY(!Form3->Img1->isHidden() && !Form3->Img2->isHidden());
-        Answer::FileDialog(SavePicture("first.bmp", Qt::blue));
+        DialogScript script;
+        script.ChooseFile(SavePicture("first.bmp", Qt::blue));
         Form3->Img1Click(Form3->Img1);
-        Answer::FileDialog(SavePicture("second.png", Qt::green));
+        script.ChooseFile(SavePicture("second.png", Qt::green));
         Form3->Img1Click(Form3->Img2);
         QFile gif(dir_.filePath("ignored.gif"));
         QVERIFY(gif.open(QIODevice::WriteOnly) && gif.write("GIF89a") == 6);
         gif.close();
-        Answer::FileDialog(gif.fileName());
+        script.ChooseFile(gif.fileName());
         Form3->Img1Click(Form3->Img2);
         QVERIFY(Form3->Img1->isEnabled() && Form3->Img2->isEnabled());
         Form3->Button2Click();
@@ -383,7 +393,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a picture");
         file.close();
-        Answer::FileDialog(path);
+        DialogScript script;
+        script.ChooseFile(path);
         QVERIFY_THROWS_EXCEPTION(std::exception, Form3->Img1Click(Form3->Img1));
         QCOMPARE(Form3->Img1->Picture(), PlaceholderPicture());
     }
@@ -402,7 +413,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, enter);
         QFETCH(int, points);
-        Answer::AnswerDialog([=](TOKDlg* dialog) {
+        DialogScript script;
+        script.OnShown(*OKDlg, [=](TOKDlg* dialog) {
             dialog->SE->setFocus();
             dialog->SE->selectAll();
             QTest::keyClicks(dialog->SE, typed);
@@ -419,7 +431,8 @@ private slots:
     void loadingAnotherQuestionCancelsTheAnswerDialog() {
         ThreeAnswers();
         QVERIFY(Form3->SG->FocusCell(1, 1));
-        Answer::AnswerDialog([this](TOKDlg*) { document_->N5Click(); });
+        DialogScript script;
+        script.OnShown(*OKDlg, [this](TOKDlg*) { document_->N5Click(); });
         QTest::keyClick(Form3->SG, Qt::Key_Return);
         QVERIFY(!OKDlg->IsOpen);
         QVERIFY(Form3->EditedQuestion.Answers.empty());
@@ -466,7 +479,8 @@ private slots:
         QFETCH(bool, yes);
         Form3->M->setPlainText(text);
         QString asked;
-        Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
+        DialogScript script;
+        script.PressInBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
         Form3->Button2Click();
         QVERIFY2(asked.startsWith(warning), qPrintable(asked.left(200)));
         QCOMPARE(Form3->isHidden(), yes);
@@ -474,10 +488,10 @@ private slots:
         QCOMPARE(Form3->M->toPlainText(), text); // nothing taken from the text shown
 
         AddAnswer(QStringLiteral("plain"));
-        Answer::AnswerDialog([&](TOKDlg* dialog) {
+        script.OnShown(*OKDlg, [&](TOKDlg* dialog) {
             dialog->M->setPlainText(text);
             asked.clear();
-            Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
+            script.PressInBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
             dialog->OKBtn->click();
             if (!yes) {
                 QVERIFY(dialog->IsOpen);
@@ -493,11 +507,12 @@ private slots:
         Form3->EditedQuestion.Answers.resize(MaxAnswerOptions);
         Form3->ShowEditedQuestion();
         QString said;
-        Answer::MessageBox(QMessageBox::Ok, &said);
+        DialogScript script;
+        script.PressInBox(QMessageBox::Ok, &said);
         Form3->N1Click();
         QCOMPARE(said, QStringLiteral("В вопросе не может быть больше 255 ответов"));
         said.clear();
-        Answer::MessageBox(QMessageBox::Ok, &said);
+        script.PressInBox(QMessageBox::Ok, &said);
         Form3->SG->MoveRow(256, 2);
         QCOMPARE(said, QStringLiteral("В вопросе не может быть больше 255 ответов"));
         QCOMPARE(Form3->EditedQuestion.Answers.size(), MaxAnswerOptions);
@@ -512,7 +527,8 @@ private slots:
     }
 
     void closingTheMainWindowEndsTheWait() {
-        Answer::AnswerDialog([](TOKDlg*) { Form1->close(); });
+        DialogScript script;
+        script.OnShown(*OKDlg, [](TOKDlg*) { Form1->close(); });
         Form3->N1Click();
         QVERIFY(!OKDlg->IsOpen);
     }

@@ -82,12 +82,13 @@ private slots:
         QFont font(QStringLiteral("DejaVu Serif"));
         font.setPointSize(14);
         font.setBold(true);
-        Answer::Modal<FontDialog>([&](FontDialog* dialog) {
+        DialogScript script;
+        script.OnModal<FontDialog>([&](FontDialog* dialog) {
             dialog->SetChoice(font, QColor(0x80, 0, 0));
             dialog->accept();
         });
         Form6->L1Click(Form6->L1);
-        Answer::Password(QStringLiteral("secret"));
+        script.EnterPassword(QStringLiteral("secret"));
         Form6->CBox3->click();
         Form6->Button1Click();
 
@@ -173,7 +174,8 @@ private slots:
 
     void thePasswordBoxActsAtOnce() {
         document_->N4Click();
-        Answer::Password(QStringLiteral("new"));
+        DialogScript script;
+        script.EnterPassword(QStringLiteral("new"));
         Form6->CBox3->click();
         Form6->Button2Click();
         QCOMPARE(document_->Test.Options.EditPassword, std::string("new"));
@@ -182,7 +184,7 @@ private slots:
         Form6->Button2Click();
         QCOMPARE(document_->Test.Options.EditPassword, std::string());
         document_->N4Click();
-        Answer::Password(QStringLiteral("dropped"), false);
+        script.EnterPassword(QStringLiteral("dropped"), false);
         Form6->CBox3->click();
         QVERIFY(!Form6->CBox3->isChecked()); // the box shows the test has no password
         QCOMPARE(document_->Test.Options.EditPassword, std::string());
@@ -204,7 +206,8 @@ private slots:
         QFETCH(bool, confirm);
         QFETCH(QString, after);
         document_->N4Click();
-        Answer::Password(typed, confirm);
+        DialogScript script;
+        script.EnterPassword(typed, confirm);
         Form6->CBox3->setChecked(true);
         QCOMPARE(document_->Test.Options.EditPassword, after.toStdString());
         QCOMPARE(Form6->CBox3->isChecked(), !after.isEmpty());
@@ -253,7 +256,8 @@ private slots:
         document_->N4Click();
         Form6->M->setPlainText(QStringLiteral("@ \"x ≤ 5\""));
         QString asked;
-        Answer::MessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
+        DialogScript script;
+        script.PressInBox(yes ? QMessageBox::Yes : QMessageBox::No, &asked);
         Form6->Button1Click();
         QCOMPARE(asked, QStringLiteral("Эти знаки не сохранятся в тесте: ≤\nСохранить текст так?"));
         QCOMPARE(Form6->isHidden(), yes);
@@ -325,7 +329,8 @@ private slots:
         document_->N4Click();
         Form6->M->setPlainText(formula);
         QString shown;
-        Answer::MessageBox(QMessageBox::Ok, &shown);
+        DialogScript script;
+        script.PressInBox(QMessageBox::Ok, &shown);
         Form6->Button3Click();
         QVERIFY2(shown.startsWith(message), qPrintable(shown));
         Form6->Button1Click();
@@ -364,8 +369,9 @@ private slots:
         document_->N4Click();
         (random ? Form6->RB1 : Form6->RB2)->click();
         Form6->SE2->setValue(count);
+        DialogScript script;
         if (emptied)
-            Answer::MessageBox(QMessageBox::Yes);
+            script.PressInBox(QMessageBox::Yes);
         Form6->Button1Click();
         QCOMPARE(document_->Test.ProtocolCount(), emptied ? 0 : 1);
     }
@@ -373,10 +379,11 @@ private slots:
     void aClosedWindowDetachesTheDialog() {
         document_->N4Click();
         Form6->CB1->setCurrentIndex(1);
-        Answer::MessageBox(QMessageBox::No); // its questions are not saved
+        DialogScript script;
+        script.PressInBox(QMessageBox::No); // its questions are not saved
         document_->close();
         DeleteClosedWindows();
-        Answer::Password(QStringLiteral("late"));
+        script.EnterPassword(QStringLiteral("late"));
         Form6->CBox3->click(); // a password for no test goes nowhere
         Form6->Button1Click();
         QVERIFY(Form6->isHidden());
