@@ -1,4 +1,5 @@
 #include "CaptionCheck.h"
+#include "DialogScript.h"
 #include "Password.h"
 #include "QtLoadTestUi.h"
 
@@ -6,16 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-namespace {
-
-template <typename Action>
-void Later(Action action) {
-    QTimer::singleShot(0, action);
-}
-
-} // namespace
 
 class PasswordTest : public QObject {
     Q_OBJECT
@@ -37,7 +28,8 @@ private slots:
         QFETCH(int, way);
         QFETCH(bool, accepted);
         dialog->show();
-        Later([this, way] {
+        DialogScript script;
+        script.OnShown(*dialog, [this, way](TPasswordDlg*) {
             QTest::keyClicks(dialog->E, "abc");
             switch (way) {
             case 0:
@@ -65,11 +57,12 @@ private slots:
 
     void showingAgainStartsNotAccepted() {
         dialog->show();
-        Later([this] { dialog->OKBtn->click(); });
+        DialogScript script;
+        script.OnShown(*dialog, [this](TPasswordDlg*) { dialog->OKBtn->click(); });
         QVERIFY(dialog->WaitForAnswer());
         dialog->show();
         QVERIFY(!dialog->Accepted);
-        Later([this] { dialog->close(); });
+        script.OnShown(*dialog, [this](TPasswordDlg*) { dialog->close(); });
         QVERIFY(!dialog->WaitForAnswer());
     }
 
@@ -108,13 +101,14 @@ private slots:
     void loadTestAsksThroughThePrompt() {
         QtLoadTestUi ui(*dialog);
         dialog->E->setText("left over");
-        Later([this] {
+        DialogScript script;
+        script.OnShown(*dialog, [this](TPasswordDlg*) {
             QVERIFY(dialog->E->text().isEmpty());
             dialog->E->insert(QString::fromUtf8("пароль"));
             dialog->OKBtn->click();
         });
         QCOMPARE(ui.AskPassword(), std::optional<std::string>("\xEF\xE0\xF0\xEE\xEB\xFC"));
-        Later([this] { dialog->CancelBtn->click(); });
+        script.OnShown(*dialog, [this](TPasswordDlg*) { dialog->CancelBtn->click(); });
         QCOMPARE(ui.AskPassword(), std::nullopt);
     }
 

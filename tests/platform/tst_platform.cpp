@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "ChoiceButtons.h"
 #include "Cp1251Literal.h"
+#include "DialogScript.h"
 #include "FileIO.h"
 #include "FontConvert.h"
 #include "ImageConvert.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -31,17 +31,6 @@ class Thrower : public QObject {
 public:
     bool event(QEvent*) override { throw FileError("/tmp/x.test", "Permission denied"); }
 };
-
-// Presses the default button of whatever box opens next.
-void AnswerNextBox(QString* text = nullptr) {
-    QTimer::singleShot(0, [text] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (text)
-                *text = box->text();
-            box->accept();
-        }
-    });
-}
 
 } // namespace
 
@@ -175,7 +164,8 @@ private slots:
     void anEscapedErrorIsShownAndTheProgramGoesOn() {
         Thrower thrower;
         QString shown;
-        AnswerNextBox(&shown);
+        DialogScript script;
+        script.PressInBox(QMessageBox::Ok, &shown);
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&thrower, &event);
         QVERIFY(shown.contains("/tmp/x.test"));
