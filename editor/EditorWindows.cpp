@@ -13,7 +13,7 @@ EditorWindows::EditorWindows() {
     Form5 = new TForm5(Form1);
     Form6 = new TForm6(Form1);
     PasswordDlg = new TPasswordDlg(Form1);
-    Form3 = new TForm3(Form1);
+    Form3 = new TForm3(*Form1->MdiArea, Form1);
 }
 
 EditorWindows::~EditorWindows() {

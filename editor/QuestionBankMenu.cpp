@@ -6,11 +6,11 @@
 #include "MessageBox.h"
 #include "NamedWidgets.h"
 #include "ReportText.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "TestDocument.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QMenu>
 
 namespace {
@@ -76,22 +76,24 @@ QString ImportReport(const ImportResult& result, std::size_t added) {
 
 } // namespace
 
-QuestionBankMenu::QuestionBankMenu(TForm1& mainWindow)
-    : QObject(&mainWindow), mainWindow_(mainWindow) {
+QuestionBankMenu::QuestionBankMenu(QMenu& fileMenu, QAction* before, QMdiArea& frame,
+                                   std::function<TestDocument*()> newDocument)
+    : QObject(&frame), frame_(frame), newDocument_(std::move(newDocument)) {
+    QWidget* const mainWindow = frame.window();
     ImportQuestions =
         Named(new QAction(QStringLiteral("Импорт вопросов…"), this), "ImportQuestions");
     ExportTest = Named(new QAction(QStringLiteral("Экспорт…"), this), "ExportTest");
     ExportTest->setEnabled(false);
-    mainWindow.N1->insertActions(mainWindow.N5, {ImportQuestions, ExportTest});
+    fileMenu.insertActions(before, {ImportQuestions, ExportTest});
 
     ImportDialog =
-        Named(new QFileDialog(&mainWindow, QStringLiteral("Импорт вопросов")), "ImportDialog");
+        Named(new QFileDialog(mainWindow, QStringLiteral("Импорт вопросов")), "ImportDialog");
     ImportDialog->setNameFilters(ImportFilters);
     ImportDialog->setFileMode(QFileDialog::ExistingFile);
     ImportDialog->setAcceptMode(QFileDialog::AcceptOpen);
 
     ExportDialog =
-        Named(new QFileDialog(&mainWindow, QStringLiteral("Экспорт теста")), "ExportDialog");
+        Named(new QFileDialog(mainWindow, QStringLiteral("Экспорт теста")), "ExportDialog");
     ExportDialog->setNameFilters(ExportFilters);
     ExportDialog->setDefaultSuffix(ExportSuffixes.first());
     ExportDialog->setFileMode(QFileDialog::AnyFile);
@@ -99,7 +101,7 @@ QuestionBankMenu::QuestionBankMenu(TForm1& mainWindow)
 
     connect(ImportQuestions, &QAction::triggered, this, &QuestionBankMenu::ImportQuestionsClick);
     connect(ExportTest, &QAction::triggered, this, &QuestionBankMenu::ExportTestClick);
-    connect(mainWindow.N1, &QMenu::aboutToShow, this, &QuestionBankMenu::FileMenuOpens);
+    connect(&fileMenu, &QMenu::aboutToShow, this, &QuestionBankMenu::FileMenuOpens);
     connect(ExportDialog, &QFileDialog::filterSelected, this, [this](const QString& filter) {
         ExportDialog->setDefaultSuffix(ExportSuffixes.value(ExportFilters.indexOf(filter)));
     });
@@ -107,7 +109,7 @@ QuestionBankMenu::QuestionBankMenu(TForm1& mainWindow)
 
 // Like "Сохранить": there is something to export when a test is open.
 void QuestionBankMenu::FileMenuOpens() {
-    ExportTest->setEnabled(!mainWindow_.Documents().isEmpty());
+    ExportTest->setEnabled(!Documents(frame_).isEmpty());
 }
 
 void QuestionBankMenu::ImportQuestionsClick() {
@@ -121,25 +123,25 @@ void QuestionBankMenu::ImportQuestionsClick() {
     if (!format) {
         ShowMessage(
             QStringLiteral("Формат файла не распознан. Выберите его в списке типов файлов."),
-            &mainWindow_);
+            frame_.window());
         return;
     }
     const ImportResult result = ImportBank(bytes, *format);
     std::size_t added = 0;
     if (!result.Questions.empty()) {
-        TForm2* document = mainWindow_.ActiveDocument();
+        TestDocument* document = ActiveDocument(frame_);
         if (!document)
-            document = mainWindow_.NewDocument();
+            document = newDocument_();
         const std::optional<std::size_t> taken = document->AddQuestions(result.Questions);
         if (!taken)
             return; // the author keeps the protocol, and the test as it was
         added = *taken;
     }
-    ShowMessage(ImportReport(result, added), &mainWindow_);
+    ShowMessage(ImportReport(result, added), frame_.window());
 }
 
 void QuestionBankMenu::ExportTestClick() {
-    TForm2* document = mainWindow_.ActiveDocument();
+    const TestDocument* document = ActiveDocument(frame_);
     if (!document || !ExportDialog->exec() || ExportDialog->selectedFiles().isEmpty())
         return;
     const ExportFormat format = ExportFilters.indexOf(ExportDialog->selectedNameFilter()) == 1

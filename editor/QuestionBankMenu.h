@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 
 class QAction;
 class QFileDialog;
-class TForm1;
+class QMdiArea;
+class QMenu;
+class TestDocument;
 
 // "Импорт вопросов…" and "Экспорт…" of the file menu: questions come into the
 // active test from a GIFT, Aiken or Moodle XML question bank, and the active
@@ -13,8 +17,10 @@ class QuestionBankMenu : public QObject {
     Q_OBJECT
 
 public:
-    // Puts its items into the main window's file menu, after "Открыть".
-    explicit QuestionBankMenu(TForm1& mainWindow);
+    // Puts its items into `fileMenu` before `before`. The questions go into
+    // the active test of `frame`, or into a new one that `newDocument` opens.
+    QuestionBankMenu(QMenu& fileMenu, QAction* before, QMdiArea& frame,
+                     std::function<TestDocument*()> newDocument);
 
     QAction* ImportQuestions;
     QAction* ExportTest;
@@ -29,5 +35,6 @@ public:
 private:
     void FileMenuOpens();
 
-    TForm1& mainWindow_;
+    QMdiArea& frame_;
+    std::function<TestDocument*()> newDocument_;
 };

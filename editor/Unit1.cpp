@@ -40,7 +40,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(MdiArea);
     CreateMenu();
     CreateFileDialogs();
-    Banks = new QuestionBankMenu(*this);
+    Banks = new QuestionBankMenu(*N1, N5, *MdiArea, [this] { return NewDocument(); });
     CommandLine = QCoreApplication::arguments().mid(1);
 }
 
@@ -87,7 +87,7 @@ void TForm1::CreateFileDialogs() {
 }
 
 TForm2* TForm1::CreateDocument(const QString& name, bool fromFile) {
-    QPointer<TForm2> window = new TForm2;
+    QPointer<TForm2> window = new TForm2([this](TForm2& document) { return MayClose(document); });
     MdiArea->addSubWindow(window);
     window->resize(TForm2::DefaultSize); // the frame gives new windows a size of its own
     window->move(NewWindowPlace(*MdiArea, *window));
@@ -113,15 +113,14 @@ TForm2* TForm1::CreateDocument(const QString& name, bool fromFile) {
 }
 
 TForm2* TForm1::ActiveDocument() const {
-    auto* window = qobject_cast<TForm2*>(MdiArea->currentSubWindow());
-    return window && !window->isHidden() ? window : nullptr;
+    return qobject_cast<TForm2*>(::ActiveDocument(*MdiArea));
 }
 
 QList<TForm2*> TForm1::Documents() const {
     QList<TForm2*> documents;
-    for (QMdiSubWindow* window : MdiArea->subWindowList())
-        if (auto* document = qobject_cast<TForm2*>(window); document && !document->isHidden())
-            documents.append(document);
+    for (TestDocument* document : ::Documents(*MdiArea))
+        if (auto* window = qobject_cast<TForm2*>(document))
+            documents.append(window);
     return documents;
 }
 

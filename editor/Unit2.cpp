@@ -6,7 +6,6 @@
 #include "SpinEdit.h"
 #include "StatisticsTexts.h"
 #include "StringGrid.h"
-#include "Unit1.h"
 #include "Unit3.h"
 #include "Unit6.h"
 #include "Win1251.h"
@@ -23,7 +22,8 @@ constexpr int AnswerCountColumn = 3;
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QMdiSubWindow(parent) {
+TForm2::TForm2(CloseCheck mayClose, QWidget* parent)
+    : TestDocument(parent), mayClose_(std::move(mayClose)) {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -83,30 +83,6 @@ void TForm2::FillQuestionGrid() {
     }
 }
 
-void TForm2::StoreQuestion(const TestRec& question) {
-    if (EditIndex == -1)
-        Test.AddQuestion(question);
-    else
-        Test.ReplaceQuestion(std::uint16_t(EditIndex), question);
-    Modified = true;
-    FillQuestionGrid();
-}
-
-std::optional<std::size_t> TForm2::AddQuestions(const std::vector<TestRec>& questions) {
-    const std::size_t room = MaxQuestions - Test.QuestionCount();
-    const std::size_t added = std::min(room, questions.size());
-    if (added == 0)
-        return 0;
-    if (!ConfirmProtocolLoss(Test, this))
-        return std::nullopt;
-    for (std::size_t i = 0; i < added; ++i)
-        Test.AddQuestion(questions[i]);
-    Test.ClearProtocol();
-    Modified = true;
-    FillQuestionGrid();
-    return added;
-}
-
 int TForm2::SelectedQuestion() const {
     const int index = SG->SelectionTop() - 1;
     return index < Test.QuestionCount() ? index : -1;
@@ -160,7 +136,7 @@ void TForm2::N4Click() {
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-    if (Modified && !Form1->MayClose(*this)) {
+    if (Modified && !mayClose_(*this)) {
         event->ignore();
         return;
     }

@@ -1,43 +1,27 @@
 #pragma once
 
-#include "TestModel.h"
+#include "TestDocument.h"
 
-#include <optional>
-
-#include <QMdiSubWindow>
+#include <functional>
 
 class QAction;
 class QMenu;
 class StringGrid;
 
 // A document window: one test, its questions listed in a grid.
-class TForm2 : public QMdiSubWindow {
+class TForm2 : public TestDocument {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // Asked before the window of a changed test closes: true when it may close.
+    using CloseCheck = std::function<bool(TForm2&)>;
+
+    explicit TForm2(CloseCheck mayClose, QWidget* parent = nullptr);
 
     static constexpr QSize DefaultSize{509, 339};
 
     // Rewrites the grid from Test.
-    void FillQuestionGrid();
-    // Adds the question (EditIndex -1) or puts it in place of question EditIndex.
-    void StoreQuestion(const TestRec& question);
-    // Appends the questions while the test has room and returns how many it
-    // took. Adding questions empties the protocol, as storing one does, so a
-    // protocol with entries is emptied only if the author agrees: otherwise
-    // nothing is added and nothing returned.
-    std::optional<std::size_t> AddQuestions(const std::vector<TestRec>& questions);
-
-    CTest Test;
-    // The question the editor was last opened on from this window; -1 for a
-    // new one, and before the editor was opened here. Deleting and moving
-    // questions keep it on the same question, or make it -1 when that one is gone.
-    int EditIndex = -1;
-    // Whether Test changed since it was opened or last saved.
-    bool Modified = false;
-    // The file Test was opened from or last saved to; empty for a new test.
-    QString FileName;
+    void FillQuestionGrid() override;
 
     StringGrid* SG;
     QMenu* PopupMenu1;
@@ -61,4 +45,6 @@ private:
     void FormCreate();
     // The question in the top selected row; -1 when that row holds none.
     int SelectedQuestion() const;
+
+    CloseCheck mayClose_;
 };

@@ -8,8 +8,7 @@
 #include "PictureFile.h"
 #include "RadioGroup.h"
 #include "StringGrid.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "TestDocument.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "WaitWhile.h"
@@ -98,7 +97,8 @@ void WaitAnswerDialog() {
     });
 }
 
-TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
+TForm3::TForm3(const QMdiArea& frame, QWidget* parent)
+    : QWidget(parent, Qt::Window), frame_(frame) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QString());
     resize(446, 504);
@@ -297,7 +297,7 @@ void TForm3::Button1Click() {
     question.Picture1 = Img1->Picture();
     question.Picture2 = Img2->Picture();
     question.Text = M->toPlainText();
-    const TForm2* document = Form1->ActiveDocument();
+    const TestDocument* document = ActiveDocument(frame_);
     if (Form5->isHidden()) // it opens clear of the lists, so that they stay in reach
         Form5->move(
             PlaceClearOf(Form5->frameGeometry(), ListsOnScreen(), screen()->availableGeometry()));
@@ -309,7 +309,7 @@ QRect TForm3::ListsOnScreen() const {
 }
 
 void TForm3::Button2Click() {
-    TForm2* document = Form1->ActiveDocument();
+    TestDocument* document = ActiveDocument(frame_);
     if (!document) {
         ShowMessage(QStringLiteral("Нет открытого теста"), this);
         return;

@@ -9,22 +9,23 @@ class ImageBox;
 class QComboBox;
 class QFileDialog;
 class QLabel;
+class QMdiArea;
 class QMenu;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class RadioGroup;
 class StringGrid;
-class TForm2;
+class TestDocument;
 
 // The question editor: one question's text, pictures, numbering style, kind
 // of answer and answer options, on a working copy that "OK" hands to the
-// active document window.
+// active document window of `frame`.
 class TForm3 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit TForm3(const QMdiArea& frame, QWidget* parent = nullptr);
 
     // Starts a new question: no text, no answers, placeholder pictures.
     void NewQuestion();
@@ -36,7 +37,7 @@ public:
     // The document window whose "Добавить" or "Редактировать" loaded the
     // working copy. Only there does "OK" put it in place of a question; any
     // other window adds it as a new one.
-    QPointer<TForm2> Origin;
+    QPointer<TestDocument> Origin;
     int LastCol = -1;
     int LastRow = -1;
     bool DblClicked = false;
@@ -94,6 +95,8 @@ private:
     void StopAnswerDialog();
     // Says why no answer can be added; false when one can.
     bool AnswersAreFull();
+
+    const QMdiArea& frame_;
 
     // Counts the loads of the working copy, so that an answer dialog that
     // closes after another question was loaded is not applied to it.

@@ -9,7 +9,7 @@
 #include "NamedWidgets.h"
 #include "Password.h"
 #include "SpinEdit.h"
-#include "Unit2.h"
+#include "TestDocument.h"
 #include "Unit6Texts.h"
 #include "Win1251.h"
 #include "WrapPushButton.h"
@@ -154,11 +154,11 @@ void TForm6::Connect() {
     connect(CBox3, &QCheckBox::toggled, this, &TForm6::CBox3Click);
 }
 
-void TForm6::Edit(TForm2* document) {
+void TForm6::Edit(TestDocument* document) {
     document_ = document;
 }
 
-void TForm6::Detach(const TForm2* document) {
+void TForm6::Detach(const TestDocument* document) {
     if (document_ == document)
         document_ = nullptr;
 }

@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class SpinEdit;
-class TForm2;
+class TestDocument;
 class WrapPushButton;
 struct OptRec;
 
@@ -28,9 +28,9 @@ public:
     explicit TForm6(QWidget* parent = nullptr);
 
     // Makes the dialog work on the test of `document` (its EditedOptions).
-    void Edit(TForm2* document);
+    void Edit(TestDocument* document);
     // The document's window is closing: the dialog no longer writes anywhere.
-    void Detach(const TForm2* document);
+    void Detach(const TestDocument* document);
     // The options being edited; null once their window has closed.
     OptRec* EditedOptions() const;
 
@@ -93,7 +93,7 @@ private:
     // Into the options being edited, at once.
     void SetPassword(const std::string& password);
 
-    QPointer<TForm2> document_;
+    QPointer<TestDocument> document_;
 };
 
 extern TForm6* Form6;
