@@ -9,13 +9,11 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 TPasswordDlg* PasswordDlg = nullptr;
 
@@ -69,7 +67,7 @@ void TPasswordDlg::FitToText() {
 
 bool TPasswordDlg::WaitForAnswer() {
     Waiting = true;
-    WaitWhile([this] { return Waiting; });
+    WaitWhileOpen(*this, Waiting);
     return Accepted;
 }
 
@@ -92,12 +90,6 @@ void TPasswordDlg::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TPasswordDlg::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        FormDeactivate();
-}
-
 void TPasswordDlg::FormShow() {
     Accepted = false;
     E->setFocus();
@@ -105,15 +97,6 @@ void TPasswordDlg::FormShow() {
 
 void TPasswordDlg::FormClose() {
     Waiting = false;
-}
-
-void TPasswordDlg::FormDeactivate() {
-    // Taken back once the activation that is under way has settled.
-    if (Waiting)
-        QTimer::singleShot(0, this, [this] {
-            if (Waiting && isVisible())
-                activateWindow();
-        });
 }
 
 void TPasswordDlg::OKBtnClick() {

@@ -39,13 +39,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void FitToText();
     void FormShow();
     void FormClose();
-    void FormDeactivate();
     void OKBtnClick();
     void CancelBtnClick();
     void CBClick();

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -87,14 +86,7 @@ Bitmap PlaceholderPicture() {
 }
 
 void WaitAnswerDialog() {
-    WaitWhile([] {
-        if (!OKDlg->IsOpen)
-            return false;
-        const QWidget* active = QApplication::activeWindow();
-        if (active && active != OKDlg)
-            OKDlg->activateWindow();
-        return true;
-    });
+    WaitWhileOpen(*OKDlg, OKDlg->IsOpen);
 }
 
 TForm3::TForm3(const QMdiArea& frame, QWidget* parent)

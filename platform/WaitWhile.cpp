@@ -1,9 +1,17 @@
 #include "WaitWhile.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
 
-void WaitWhile(const std::function<bool()>& condition) {
-    while (condition())
+void WaitWhileOpen(QWidget& dialog, const bool& open) {
+    const QPointer<QWidget> alive = &dialog;
+    while (alive && open) {
+        // Only from the program's own windows: another program keeps what it has.
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active != &dialog && dialog.isVisible())
+            dialog.activateWindow();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }

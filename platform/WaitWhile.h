@@ -1,7 +1,10 @@
 #pragma once
 
-#include <functional>
+class QWidget;
 
-// Handles the program's events while `condition` holds, sleeping while none
-// are pending: other windows and timers go on working meanwhile.
-void WaitWhile(const std::function<bool()>& condition);
+// Waits on a dialog shown without making the program modal, for as long as
+// `open`, the dialog's flag, holds (and the dialog exists). The program's
+// events are handled meanwhile, sleeping while none are pending: its other
+// windows and its timers go on working. Whenever another window of the
+// program becomes active, the dialog takes the activation back.
+void WaitWhileOpen(QWidget& dialog, const bool& open);
