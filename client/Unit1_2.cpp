@@ -3,11 +3,9 @@
 #include "Unit1_2.h"
 
 #include "FontConvert.h"
-#include "ImageBox.h"
 #include "MessageBox.h"
 #include "Password.h"
 #include "ShowInFront.h"
-#include "TextScrollBox.h"
 #include "Win1251.h"
 
 #include <algorithm>
@@ -26,8 +24,6 @@ constexpr int ClientWidth = 862;
 constexpr int ClientHeight = 586;
 constexpr int BarHeight = 41;
 constexpr int QuestionAreaHeight = 291;
-constexpr int PictureAreaHeight = 240;
-constexpr int SecondPictureWidth = 434;
 // The bar's buttons: their least size, their place and the gap between them.
 constexpr QSize ButtonSize(75, 25);
 constexpr int ButtonTop = 10;
@@ -63,13 +59,6 @@ void LineUpButtons(std::initializer_list<QPushButton*> fromTheRight, int barHeig
         button->setGeometry(QRect(QPoint(right - size.width(), top), size));
         right -= size.width() + ButtonGap;
     }
-}
-
-// Centred and unscaled: a larger picture is cut, not stretched.
-ImageBox* CreatePictureBox(QWidget* parent, const char* name) {
-    auto* box = new ImageBox(ImageBox::Fit::Centre, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
 }
 
 } // namespace
@@ -164,40 +153,13 @@ void TForm1::CreateSessionPanel() {
 }
 
 void TForm1::CreateQuestionArea() {
-    P3 = new QFrame(P1);
-    P3->setObjectName(QStringLiteral("P3"));
-    P3->setFrameStyle(QFrame::Box | QFrame::Plain);
-    P3->setGeometry(0, 0, ClientWidth, QuestionAreaHeight);
-
-    P4 = new QFrame(P3);
-    P4->setObjectName(QStringLiteral("P4"));
-    P4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    P4->setGeometry(
-        QRect(P3->contentsRect().topLeft(), QSize(P3->contentsRect().width(), PictureAreaHeight)));
-    P4->hide();
-    I1 = CreatePictureBox(P4, "I1");
-    I2 = CreatePictureBox(P4, "I2");
-    I2->hide();
-
-    L = new QLabel;
-    L->setObjectName(QStringLiteral("L"));
-    questionText_ = new TextScrollBox(L, P3);
-    questionText_->setObjectName(QStringLiteral("QuestionText"));
-    ArrangeQuestionArea();
-}
-
-// The window keeps its size, so the question area is laid out by hand after
-// what the question shows: the text takes the room the pictures leave.
-void TForm1::ArrangeQuestionArea() {
-    const QRect area = P3->contentsRect();
-    questionText_->setGeometry(P4->isHidden() ? area : area.adjusted(0, PictureAreaHeight, 0, 0));
-    const QRect boxes = P4->contentsRect();
-    if (I2->isHidden()) {
-        I1->setGeometry(boxes);
-        return;
-    }
-    I1->setGeometry(boxes.adjusted(0, 0, -SecondPictureWidth, 0));
-    I2->setGeometry(boxes.adjusted(boxes.width() - SecondPictureWidth, 0, 0, 0));
+    question_.emplace(P1, QRect(0, 0, ClientWidth, QuestionAreaHeight),
+                      QuestionPanelNames{"P3", "P4", "L"});
+    P3 = question_->Panel;
+    P4 = question_->Pictures;
+    I1 = question_->Picture1;
+    I2 = question_->Picture2;
+    L = question_->Text;
 }
 
 void TForm1::N4Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttemptRecord.h"
+#include "QuestionView.h"
 #include "Random.h"
 #include "SharedFileLock.h"
 #include "TestModel.h"
@@ -27,7 +28,6 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 class ResultOutput;
-class TextScrollBox;
 struct DeliveryResult;
 
 // The client's main window: opening a test, the session with its questions,
@@ -136,17 +136,12 @@ private:
     // The nearest entry after or before `index` whose answer was not taken.
     std::optional<std::uint16_t> OpenEntryAfter(std::uint16_t index) const;
     std::optional<std::uint16_t> OpenEntryBefore(std::uint16_t index) const;
-    int AddAnswerControls(const TestRec& question);
-    template <class Button>
-    Button* AddChoice(const TestRec& question, std::size_t option, std::uint32_t slot);
-    void ShowPictures(const TestRec& question);
-    void ArrangeQuestionArea();
+    int CreateAnswerControls(const TestRec& question);
 
     Random random_;
     std::bitset<256> takenSlots_;
     QWidget* answerArea_;
-    // Holds L, so that a question text too long for its place scrolls.
-    TextScrollBox* questionText_;
+    std::optional<QuestionPanel> question_;
     ResultOutput* resultWindow_ = nullptr;
     QWidget* protocolWindow_ = nullptr;
     AttemptRecord attempt_;

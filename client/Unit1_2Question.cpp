@@ -2,103 +2,60 @@
 // controls, and the answer the test-taker gives there.
 
 #include "ChoiceButtons.h"
-#include "FontConvert.h"
-#include "ImageBox.h"
 #include "NormalizeAnswer.h"
-#include "Numbering.h"
 #include "SessionPlan.h"
 #include "Unit1_2.h"
 #include "Win1251.h"
 
 #include <algorithm>
-#include <type_traits>
 
-#include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 
 namespace {
 
-constexpr std::size_t MaxShownOptions = 256;
-constexpr int TypedAnswerLength = 255;
-
-void ShowPicture(ImageBox& box, const PictureRef& picture) {
-    box.SetPicture(picture ? *picture : Bitmap());
+const Bitmap& PictureOrNone(const PictureRef& picture) {
+    static const Bitmap none;
+    return picture ? *picture : none;
 }
 
 } // namespace
 
 void TForm1::ShowQuestion(const TestRec& question) {
-    answerArea_->setMinimumHeight(AddAnswerControls(question));
-    ShowPictures(question);
-    L->setText(toUi(question.Text));
-    ApplyTestFont(*L, Test.Options.QuestionFont);
+    answerArea_->setMinimumHeight(CreateAnswerControls(question));
+    question_->Show(question.PictureCount, PictureOrNone(question.Picture1),
+                    PictureOrNone(question.Picture2), toUi(question.Text),
+                    Test.Options.QuestionFont);
 }
 
-// Returns the height the controls take in the answer area.
-int TForm1::AddAnswerControls(const TestRec& question) {
+// Returns the height the controls take in the answer area. The place, not the
+// option's index, decides the number shown, so the options read 1, 2, 3...
+// from the top also when shuffled, while the button lists stay in option order.
+int TForm1::CreateAnswerControls(const TestRec& question) {
     const std::size_t optionCount = std::min(question.Answers.size(), MaxShownOptions);
     if (optionCount == 0)
         return 0;
     takenSlots_.reset();
-    const int width = SBox1->width() - 24;
-    switch (question.AnswerKind) {
-    case OneChoice:
-    case SeveralChoices: {
-        // The slot, not the option's index, decides the place and the number
-        // shown, so the options read 1, 2, 3... from the top also when
-        // shuffled, while the button lists stay in option order.
-        std::vector<QAbstractButton*> onScreen(optionCount);
-        for (std::size_t i = 0; i < optionCount; ++i) {
-            const std::uint32_t slot = Test.Options.ShuffleAnswers
-                                           ? RandomFreeSlot(std::uint32_t(optionCount))
-                                           : std::uint32_t(i);
-            onScreen[slot] =
-                question.AnswerKind == OneChoice
-                    ? static_cast<QAbstractButton*>(RadioButtons.emplace_back(
-                          AddChoice<WrappingRadioButton>(question, i, slot)))
-                    : CheckBoxes.emplace_back(AddChoice<WrappingCheckBox>(question, i, slot));
-        }
-        return StackAnswerRows(onScreen, 4, 4, width) + 4;
-    }
-    case TypedAnswer:
-        AnswerEdit = new QLineEdit(answerArea_);
-        AnswerEdit->setObjectName(QStringLiteral("AnswerEdit"));
-        AnswerEdit->setGeometry(8, 8, width, 20);
-        AnswerEdit->setMaxLength(TypedAnswerLength);
-        ApplyTestFont(*AnswerEdit, Test.Options.AnswerFont);
-        connect(AnswerEdit, &QLineEdit::textChanged, this, &TForm1::MarkChanged);
-        AnswerEdit->show();
-        return AnswerEdit->geometry().bottom() + 8;
-    default:
-        return 0;
-    }
-}
-
-template <class Button>
-Button* TForm1::AddChoice(const TestRec& question, std::size_t option, std::uint32_t slot) {
-    auto* button = new Button(answerArea_);
-    button->setObjectName(QStringLiteral("Option%1").arg(option + 1));
-    button->setText(
-        PlainCaption(FromCp1251(NumberPrefix(std::uint16_t(slot + 1), question.Numbering)) +
-                     toUi(question.Answers[option].Text)));
-    ApplyTestFont(*button, Test.Options.AnswerFont);
+    std::vector<std::uint32_t> places;
+    const bool choices = question.AnswerKind == OneChoice || question.AnswerKind == SeveralChoices;
+    if (Test.Options.ShuffleAnswers && choices)
+        for (std::size_t i = 0; i < optionCount; ++i)
+            places.push_back(RandomFreeSlot(std::uint32_t(optionCount)));
+    const int height = AddAnswerControls(
+        *answerArea_, SBox1->width() - 24,
+        {question.Answers, question.AnswerKind, question.Numbering, std::move(places)},
+        Test.Options.AnswerFont, {RadioButtons, CheckBoxes, AnswerEdit});
     // A radio button that goes off does so because another one came on.
-    connect(button, &QAbstractButton::toggled, this, [this](bool checked) {
-        if (checked || !std::is_base_of_v<QRadioButton, Button>)
-            MarkChanged();
-    });
-    button->show();
-    return button;
-}
-
-void TForm1::ShowPictures(const TestRec& question) {
-    P4->setVisible(question.PictureCount > 0);
-    I2->setVisible(question.PictureCount > 1);
-    ShowPicture(*I1, question.Picture1);
-    ShowPicture(*I2, question.Picture2);
-    ArrangeQuestionArea();
+    for (QRadioButton* button : RadioButtons)
+        connect(button, &QAbstractButton::toggled, this, [this](bool checked) {
+            if (checked)
+                MarkChanged();
+        });
+    for (QCheckBox* box : CheckBoxes)
+        connect(box, &QAbstractButton::toggled, this, &TForm1::MarkChanged);
+    if (AnswerEdit)
+        connect(AnswerEdit, &QLineEdit::textChanged, this, &TForm1::MarkChanged);
+    return height;
 }
 
 std::uint32_t TForm1::RandomFreeSlot(std::uint32_t optionCount) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "QuestionView.h"
 #include "TestModel.h"
 
+#include <optional>
 #include <vector>
 
 #include <QWidget>
@@ -14,7 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
-class TextScrollBox;
 
 // What the question editor shows at the moment, confirmed or not.
 struct PreviewQuestion {
@@ -58,10 +59,8 @@ protected:
 private:
     void FormClose();
     void CreateAnswerControls(const PreviewQuestion& question, const ShrRec& font);
-    void LayOutQuestionArea();
 
-    // Holds Label1, so that a question text too long for its place scrolls.
-    TextScrollBox* questionText_;
+    std::optional<QuestionPanel> question_;
 };
 
 extern TForm5* Form5;
