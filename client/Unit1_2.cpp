@@ -2,6 +2,7 @@
 
 #include "Unit1_2.h"
 
+#include "FitText.h"
 #include "FontConvert.h"
 #include "MessageBox.h"
 #include "Password.h"
@@ -37,14 +38,11 @@ QPushButton* CreateButton(QWidget* parent, const char* name, const QString& capt
     return button;
 }
 
-// The least size that shows a button's caption whole in its font: the text
-// within the frame, with the style's margin beside it.
+// The least size that shows a button's caption whole in its font, with the
+// style's margin beside it.
 QSize CaptionSize(const QPushButton& button) {
-    const QStyle& style = *button.style();
-    const int frame = 2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
-    const int margin = style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
-    const QFontMetrics metrics = button.fontMetrics();
-    return {metrics.horizontalAdvance(button.text()) + margin + frame, metrics.height() + frame};
+    const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
+    return CaptionNeeds(button) + QSize(margin, 0);
 }
 
 // Lines the buttons up from the right end of the bar, the first given

@@ -14,15 +14,6 @@ void GrowTo(QWidget& control, QSize needed) {
                    std::max(control.height(), needed.height()));
 }
 
-// A button's caption needs its own width and one line within the button's
-// frame and margins; the style's preferred button size is more than that.
-QSize ButtonNeeds(const QPushButton& button) {
-    const QRect room = CaptionRoom(button);
-    const QFontMetrics metrics = button.fontMetrics();
-    return {button.width() + metrics.horizontalAdvance(button.text()) - room.width(),
-            button.height() + metrics.height() - room.height()};
-}
-
 } // namespace
 
 QRect CaptionRoom(const QPushButton& button) {
@@ -32,9 +23,18 @@ QRect CaptionRoom(const QPushButton& button) {
     return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
 }
 
+// The caption's own width and one line; the style's preferred button size is
+// more than that.
+QSize CaptionNeeds(const QPushButton& button) {
+    const QRect room = CaptionRoom(button);
+    const QFontMetrics metrics = button.fontMetrics();
+    return {button.width() + metrics.horizontalAdvance(button.text()) - room.width(),
+            button.height() + metrics.height() - room.height()};
+}
+
 void FitToCaption(QWidget& control) {
     if (const auto* button = qobject_cast<const QPushButton*>(&control))
-        GrowTo(control, ButtonNeeds(*button));
+        GrowTo(control, CaptionNeeds(*button));
     else if (qobject_cast<const QComboBox*>(&control))
         GrowTo(control, {control.sizeHint().width(), control.fontMetrics().height() + 4});
     else

@@ -2,6 +2,7 @@
 
 class QPushButton;
 class QRect;
+class QSize;
 class QWidget;
 
 // The windows keep their designed places and sizes as far as the desktop's
@@ -10,6 +11,10 @@ class QWidget;
 
 // The room a push button's style leaves its caption.
 QRect CaptionRoom(const QPushButton& button);
+
+// The least size of a push button that shows its caption whole on one line
+// within the frame and margins its style gives it.
+QSize CaptionNeeds(const QPushButton& button);
 
 // Grows a control to the size its caption needs; never shrinks it.
 void FitToCaption(QWidget& control);
