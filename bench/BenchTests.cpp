@@ -1,5 +1,6 @@
 #include "BenchTests.h"
 
+#include "AnswerLayout.h"
 #include "Cp1251Literal.h"
 #include "FileIO.h"
 #include "Random.h"
@@ -24,21 +25,21 @@ TestRec PictureQuestion(int i, PictureRef first, PictureRef second) {
     return question;
 }
 
-void PutTypedText(AnswerRec& answer, const std::string& text) {
-    answer.Data[0] = std::uint8_t(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        answer.Data[1 + i] = std::uint8_t(text[i]);
-}
-
 // The answer a test-taker of this seed gives to a question of this kind.
 AnswerRec SomeAnswer(std::mt19937& random, std::uint16_t question, std::uint8_t kind) {
     static const std::string Words[] = {Cp1251("да"), Cp1251("нет"), "", Cp1251("москва")};
     AnswerRec answer;
     answer.Question = question;
-    if (kind == TypedAnswer)
-        PutTypedText(answer, Words[random() % 4]);
-    else
-        answer.Data[0] = std::uint8_t(random() % (kind == OneChoice ? 4 : 8));
+    if (kind == TypedAnswer) {
+        SetTypedText(answer.Data, Words[random() % 4]);
+    } else if (kind == OneChoice) {
+        SetChosenOption(answer.Data, std::uint8_t(random() % 4));
+    } else {
+        const auto ticks = random() % 8; // any of the first three options
+        for (std::size_t j = 0; j < 3; ++j)
+            if ((ticks >> j) & 1)
+                SetTicked(answer.Data, j);
+    }
     return answer;
 }
 

@@ -1,6 +1,7 @@
 // The statistics of a full protocol: 65 535 attempts at 100 questions of every kind, from the
 // model in memory and as `test-tool stats` gives them from the file.
 
+#include "AnswerLayout.h"
 #include "Cp1251Literal.h"
 #include "TestFile.h"
 #include "TestStatistics.h"
@@ -35,9 +36,14 @@ AnswerRec BenchAnswer(std::mt19937& random, std::uint16_t q, std::uint8_t kind) 
     AnswerRec answer;
     answer.Question = q;
     if (kind == TypedAnswer) {
-        answer.Data.SetText(Cp1251(Words[random() % 5]));
+        SetTypedText(answer.Data, Cp1251(Words[random() % 5]));
+    } else if (kind == OneChoice) {
+        SetChosenOption(answer.Data, std::uint8_t(random() % 6));
     } else {
-        answer.Data[0] = std::uint8_t(kind == OneChoice ? random() % 6 : random() % 32);
+        const auto ticks = random() % 32; // any of the five options
+        for (std::size_t j = 0; j < 5; ++j)
+            if ((ticks >> j) & 1)
+                SetTicked(answer.Data, j);
     }
     return answer;
 }

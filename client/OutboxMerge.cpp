@@ -1,6 +1,6 @@
 #include "OutboxMerge.h"
 
-#include "TestFileFormat.h"
+#include "AnswerLayout.h"
 #include "TextCodec.h"
 
 #include <algorithm>
@@ -25,12 +25,12 @@ std::optional<std::string> AnswerMisfit(const CTest& test, const AnswerRec& answ
                                    ", which has " + std::to_string(options);
     switch (question.AnswerKind) {
     case OneChoice:
-        if (answer.Data[0] > options)
-            return "chooses option " + std::to_string(answer.Data[0]) + ofQuestion;
+        if (ChosenOption(answer.Data) > options)
+            return "chooses option " + std::to_string(ChosenOption(answer.Data)) + ofQuestion;
         break;
     case SeveralChoices:
         for (std::size_t option = options; option < answer.Data.size() * 8; ++option)
-            if (answer.Data[option / 8] & (1u << (option % 8)))
+            if (IsTicked(answer.Data, option))
                 return "chooses option " + std::to_string(option + 1) + ofQuestion;
         break;
     default:
@@ -47,25 +47,10 @@ PlpRec StoredEntry(const CTest& test, PlpRec entry) {
     for (AnswerRec answer : entry.Answers) {
         answer.Done = false;
         const TestRec& question = test.Questions()[answer.Question];
-        std::size_t kept = 0;
-        switch (question.AnswerKind) {
-        case OneChoice:
-            kept = 1;
-            break;
-        case SeveralChoices:
-            kept = (OptionCount(question) + 7) / 8;
-            break;
-        case TypedAnswer: {
-            std::string text = StoredForm(std::string(answer.Data.Text()));
-            text.resize(std::min(text.size(), test_file::TypedAnswerMaxLength));
-            answer.Data.SetText(text);
-            kept = 1 + text.size();
-            break;
-        }
-        default:
-            break;
-        }
-        answer.Data.ClearFrom(kept);
+        if (question.AnswerKind == TypedAnswer)
+            SetTypedText(answer.Data, StoredForm(std::string(TypedText(answer.Data))));
+        answer.Data.ClearFrom(
+            AnswerLength(question.AnswerKind, OptionCount(question), answer.Data));
         stored.push_back(answer);
     }
     entry.Answers = std::move(stored);

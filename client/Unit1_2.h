@@ -67,13 +67,12 @@ public:
     void TakeAnswer();
     // What the answer controls show, as TakeAnswer takes it or, for a typed
     // answer, as typed.
-    std::array<std::uint8_t, 256> ShownAnswer(bool asTaken) const;
+    AnswerData ShownAnswer(bool asTaken) const;
     // The answer changed in the controls and not taken yet.
     std::optional<std::array<std::uint8_t, 256>> PendingAnswer() const;
     void ClearAnswerControls();
     void MarkChanged();
     std::uint8_t CheckedRadio() const;
-    std::bitset<256> CheckedSet() const;
     std::uint32_t RandomFreeSlot(std::uint32_t optionCount);
 
     QWidget* P1;

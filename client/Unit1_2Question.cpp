@@ -1,6 +1,7 @@
 // The main window's question area: one question with its pictures and answer
 // controls, and the answer the test-taker gives there.
 
+#include "AnswerLayout.h"
 #include "ChoiceButtons.h"
 #include "NormalizeAnswer.h"
 #include "SessionPlan.h"
@@ -74,38 +75,22 @@ std::uint8_t TForm1::CheckedRadio() const {
     return 0;
 }
 
-std::bitset<256> TForm1::CheckedSet() const {
-    std::bitset<256> checked;
-    for (std::size_t i = 0; i < CheckBoxes.size() && i < checked.size(); ++i)
-        checked.set(i, CheckBoxes[i]->isChecked());
-    return checked;
-}
-
-std::array<std::uint8_t, 256> TForm1::ShownAnswer(bool asTaken) const {
-    std::array<std::uint8_t, 256> data{};
+AnswerData TForm1::ShownAnswer(bool asTaken) const {
+    AnswerData data;
     TestRec question;
     Test.GetQuestion(Session.Answers[Current].Question, question);
     switch (question.AnswerKind) {
     case OneChoice:
-        data[0] = CheckedRadio();
+        SetChosenOption(data, CheckedRadio());
         break;
-    case SeveralChoices: {
-        const std::bitset<256> checked = CheckedSet();
-        for (std::size_t byte = 0; byte < checked.size() / 8; ++byte) {
-            std::uint8_t bits = 0;
-            for (std::size_t bit = 0; bit < 8; ++bit)
-                if (checked.test(byte * 8 + bit))
-                    bits |= std::uint8_t(1u << bit);
-            data[byte] = bits;
-        }
+    case SeveralChoices:
+        for (std::size_t i = 0; i < CheckBoxes.size() && i < MaxTickableOptions; ++i)
+            if (CheckBoxes[i]->isChecked())
+                SetTicked(data, i);
         break;
-    }
     case TypedAnswer: {
         const std::string shown = AnswerEdit ? ToCp1251(AnswerEdit->text()) : std::string();
-        const std::string typed = asTaken ? NormalizeAnswer(shown) : shown;
-        const std::size_t length = std::min<std::size_t>(typed.size(), TypedAnswerLength);
-        data[0] = std::uint8_t(length);
-        std::copy_n(typed.begin(), length, data.begin() + 1);
+        SetTypedText(data, asTaken ? NormalizeAnswer(shown) : shown);
         break;
     }
     default:
@@ -119,7 +104,7 @@ void TForm1::TakeAnswer() {
         return;
     AnswerRec answer = Session.Answers[Current];
     answer.Done = true;
-    answer.Data = AnswerData(ShownAnswer(true));
+    answer.Data = ShownAnswer(true);
     Session.Answers.Set(Current, answer);
     AnswerChanged = false;
 }
@@ -127,18 +112,21 @@ void TForm1::TakeAnswer() {
 std::optional<std::array<std::uint8_t, 256>> TForm1::PendingAnswer() const {
     if (!AnswerChanged || Current >= Session.Answers.size())
         return std::nullopt;
-    return ShownAnswer(false);
+    std::array<std::uint8_t, AnswerData::Capacity> bytes{};
+    std::ranges::copy(ShownAnswer(false).Significant(), bytes.begin());
+    return bytes;
 }
 
 // Sets the controls of the question shown as they were before the attempt
 // was interrupted; the answer is then pending as it was.
 void TForm1::ShowPendingAnswer(const std::array<std::uint8_t, 256>& data) {
-    if (data[0] > 0 && data[0] <= RadioButtons.size())
-        RadioButtons[data[0] - 1]->setChecked(true);
+    const std::uint8_t chosen = ChosenOption(data);
+    if (chosen > 0 && chosen <= RadioButtons.size())
+        RadioButtons[chosen - 1]->setChecked(true);
     for (std::size_t i = 0; i < CheckBoxes.size(); ++i)
-        CheckBoxes[i]->setChecked(data[i / 8] & (1u << (i % 8)));
+        CheckBoxes[i]->setChecked(IsTicked(data, i));
     if (AnswerEdit)
-        AnswerEdit->setText(FromCp1251(std::string(data.begin() + 1, data.begin() + 1 + data[0])));
+        AnswerEdit->setText(FromCp1251(std::string(TypedText(data))));
     AnswerChanged = true;
 }
 

@@ -23,19 +23,6 @@ std::span<const std::uint8_t> AnswerData::Significant() const {
     return {reinterpret_cast<const std::uint8_t*>(held_.data()), size};
 }
 
-std::string_view AnswerData::Text() const {
-    if (held_.empty())
-        return {};
-    return std::string_view(held_).substr(1, (*this)[0]);
-}
-
-void AnswerData::SetText(std::string_view text) {
-    const std::size_t length = std::min(text.size(), Capacity - 1);
-    held_.resize(std::max(held_.size(), length + 1), '\0');
-    held_[0] = char(length);
-    std::copy_n(text.begin(), length, held_.begin() + 1);
-}
-
 void AnswerData::ClearFrom(std::size_t first) {
     if (first < held_.size())
         held_.resize(first);

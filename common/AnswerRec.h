@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 
-// The 256 bytes of a given answer, laid out after its question's kind: the
-// chosen option's number in byte 0; the set of ticked options in bytes 0 to
-// 31, option i in bit i % 8 of byte i / 8; or a typed text's length in byte 0
-// and its characters from byte 1. Only the bytes up to the last one written
-// are held; the others read as zero.
+// The 256 bytes of a given answer, laid out after its question's kind as
+// AnswerLayout.h reads and writes them. Only the bytes up to the last one
+// written are held; the others read as zero.
 class AnswerData {
 public:
     static constexpr std::size_t Capacity = 256;
@@ -30,11 +27,10 @@ public:
     // The held bytes up to the last one that is not zero.
     std::span<const std::uint8_t> Significant() const;
 
-    // A typed answer's characters. Those past the held bytes would be zero
-    // bytes, which no text of a test file holds, so they are not in the view.
-    std::string_view Text() const;
-    // Byte 0 the length, cut to 255, and the characters after it.
-    void SetText(std::string_view text);
+    // The held bytes, for the readers of AnswerLayout.h.
+    operator std::span<const std::uint8_t>() const {
+        return {reinterpret_cast<const std::uint8_t*>(held_.data()), held_.size()};
+    }
     // The bytes from `first` on become zero.
     void ClearFrom(std::size_t first);
 

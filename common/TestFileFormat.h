@@ -49,8 +49,6 @@ inline constexpr unsigned NumberingMask = 0x0F;
 inline constexpr unsigned PointsMask = 0x7F;
 inline constexpr unsigned CorrectBit = 0x80;
 
-inline constexpr std::size_t TypedAnswerMaxLength = 255;
-
 // The edit password's coded bytes are XORed with the Roman numeral of their count.
 void ApplyPasswordKey(std::span<std::uint8_t> coded);
 

@@ -4,6 +4,7 @@
 // the field, what it held and at which byte; those words are put together only
 // then, while reading keeps no more than names and indexes.
 
+#include "AnswerLayout.h"
 #include "TestFile.h"
 #include "TestFileFormat.h"
 #include "TestReading.h"
@@ -213,14 +214,12 @@ void ReadGivenAnswer(ContentReader& in, const std::vector<TestRec>& questions,
         break;
     }
     case SeveralChoices:
-        answers.Append(question, false, in.Bytes("Chosen", (asked.Answers.size() + 7) / 8));
+        answers.Append(question, false, in.Bytes("Chosen", TickedLength(asked.Answers.size())));
         break;
     case TypedAnswer: {
         const std::string text = ReadText(in, "Text", TextLineBreak);
         std::uint8_t data[AnswerData::Capacity];
-        data[0] = std::uint8_t(std::min(text.size(), TypedAnswerMaxLength));
-        std::copy_n(text.begin(), data[0], data + 1);
-        answers.Append(question, false, {data, std::size_t(data[0]) + 1});
+        answers.Append(question, false, {data, LayOutTypedText(text, data)});
         break;
     }
     default:

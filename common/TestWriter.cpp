@@ -1,5 +1,6 @@
 // Writing a test into the bytes of a .test file.
 
+#include "AnswerLayout.h"
 #include "TestFile.h"
 #include "TestFileFormat.h"
 #include "TextCodec.h"
@@ -71,22 +72,17 @@ bool FitsTest(const PlpRec& entry, const CTest& test) {
     return true;
 }
 
+// A choice is kept as the bytes that hold it, a typed text as a text.
 void WriteGivenAnswer(ByteWriter& out, const AnswerRec& answer, const TestRec& question) {
     WriteVarInt(out, answer.Question);
-    switch (question.AnswerKind & AnswerKindMask) {
-    case OneChoice:
-        out.Put(answer.Data[0]);
-        break;
-    case SeveralChoices:
-        for (std::size_t i = 0; i < (StoredOptionCount(question) + 7) / 8; ++i)
-            out.Put(answer.Data[i]);
-        break;
-    case TypedAnswer:
-        WriteText(out, std::string(answer.Data.Text()));
-        break;
-    default:
-        break;
+    const std::uint8_t kind = question.AnswerKind & AnswerKindMask;
+    if (kind == TypedAnswer) {
+        WriteText(out, std::string(TypedText(answer.Data)));
+        return;
     }
+    const std::size_t length = AnswerLength(kind, question.Answers.size(), answer.Data);
+    for (std::size_t i = 0; i < length; ++i)
+        out.Put(AnswerByte(answer.Data, i));
 }
 
 void WriteProtocol(ByteWriter& out, const CTest& test, const std::vector<bool>& fitting) {

@@ -1,10 +1,12 @@
 // Any formula text is checked and, against a small fixed test and an entry
 // shaped by the input, graded without fault and in bounded time.
 
+#include "AnswerLayout.h"
 #include "CollectedLines.h"
 #include "FormulaCheck.h"
 #include "GradeSession.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -39,13 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < data[1] % 5; ++i) {
         AnswerRec answer;
         answer.Question = std::uint16_t(data[2 + i % 3] % 4);
-        answer.Data[0] = data[3 + i % 3];
-        answer.Data[1] = data[4];
-        if (answer.Question == 2) {
-            answer.Data[0] %= 8;
-            for (std::size_t b = 1; b < AnswerData::Capacity; ++b)
-                answer.Data[b] = 'z';
-        }
+        if (answer.Question == 2)
+            SetTypedText(answer.Data, std::string(data[3 + i % 3] % 8, 'z'));
+        else // any two bytes, whatever the question's kind
+            answer.Data = AnswerData(std::array{data[3 + i % 3], data[4]});
         entry.Answers.push_back(answer);
     }
     const std::string formula(reinterpret_cast<const char*>(data + 5), size - 5);

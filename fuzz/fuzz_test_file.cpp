@@ -2,6 +2,7 @@
 // accepts must save and load back to the same test, as far as the file can
 // keep it.
 
+#include "AnswerLayout.h"
 #include "TestFile.h"
 
 #include <algorithm>
@@ -18,10 +19,10 @@ void DropIfBlank(std::string& text) {
 }
 
 void DropIfBlank(AnswerRec& answer) {
-    std::string typed(answer.Data.Text());
+    std::string typed(TypedText(answer.Data));
     DropIfBlank(typed);
     answer.Data = {};
-    answer.Data.SetText(typed);
+    SetTypedText(answer.Data, typed);
 }
 
 // The test as a save and a load give it back: blank texts emptied, pictures of

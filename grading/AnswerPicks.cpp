@@ -4,27 +4,13 @@
 
 #include <algorithm>
 
-std::string_view TypedText(const AnswerRec& answer) {
-    return answer.Data.Text();
-}
-
-std::string_view DecidingBytes(const TestRec& question, std::span<const std::uint8_t> data) {
+std::string_view DecidingBytes(const TestRec& question, AnswerBytes data) {
+    if (question.AnswerKind == TypedAnswer)
+        return TypedText(data);
     // Bytes past the significant ones read as zero, so the significant ones decide.
-    const auto bytes = [&](std::size_t first, std::size_t count) {
-        first = std::min(first, data.size());
-        return std::string_view(reinterpret_cast<const char*>(data.data()) + first,
-                                std::min(count, data.size() - first));
-    };
-    switch (question.AnswerKind) {
-    case OneChoice:
-        return bytes(0, 1);
-    case SeveralChoices:
-        return bytes(0, (std::min(question.Answers.size(), MaxTickableOptions) + 7) / 8);
-    case TypedAnswer:
-        return data.empty() ? std::string_view() : bytes(1, data[0]);
-    default:
-        return {};
-    }
+    const std::size_t length =
+        std::min(AnswerLength(question.AnswerKind, question.Answers.size(), data), data.size());
+    return {reinterpret_cast<const char*>(data.data()), length};
 }
 
 AnswerPicks::AnswerPicks(const CTest& test, Keep keep)
@@ -44,17 +30,17 @@ std::vector<bool> AnswerPicks::Picked(const AnswerRec& answer) {
     std::vector<bool> picked(count, false);
     switch (question->AnswerKind) {
     case OneChoice: {
-        const std::size_t number = answer.Data[0];
+        const std::size_t number = ChosenOption(answer.Data);
         if (number >= 1 && number <= count)
             picked[number - 1] = true;
         break;
     }
     case SeveralChoices:
         for (std::size_t j = 0; j < std::min(count, MaxTickableOptions); ++j)
-            picked[j] = (answer.Data[j / 8] >> (j % 8)) & 1;
+            picked[j] = IsTicked(answer.Data, j);
         break;
     case TypedAnswer: {
-        const std::string_view typed = TypedText(answer);
+        const std::string_view typed = TypedText(answer.Data);
         const auto& texts = MatchTexts(answer.Question);
         for (std::size_t j = 0; j < count; ++j)
             picked[j] = !texts[j].empty() && typed.find(texts[j]) != std::string_view::npos;

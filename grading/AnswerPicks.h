@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerLayout.h"
 #include "TestModel.h"
 
 #include <cstddef>
@@ -10,18 +11,10 @@
 #include <string_view>
 #include <vector>
 
-// A typed answer holds at most 255 characters, so option texts are compared cut to that length.
-inline constexpr std::size_t MaxTypedLength = 255;
-// A several-choice answer has 256 bits; options from 256 on are never chosen.
-inline constexpr std::size_t MaxTickableOptions = 256;
-
-// The typed text of an answer, as the client stored it.
-std::string_view TypedText(const AnswerRec& answer);
-
 // Of the significant bytes of an answer's Data, those that decide what it picks of `question`,
 // its question: answers with the same deciding bytes pick the same options. A typed answer's
 // are its text.
-std::string_view DecidingBytes(const TestRec& question, std::span<const std::uint8_t> data);
+std::string_view DecidingBytes(const TestRec& question, AnswerBytes data);
 
 // Which options of its question one answer picks: the one chosen, the ones ticked, or the ones
 // whose text its typed text contains. Answers that no longer fit the test pick nothing: a missing

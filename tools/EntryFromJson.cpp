@@ -1,5 +1,4 @@
-#include "AnswerPicks.h"
-#include "GivenAnswer.h"
+#include "AnswerLayout.h"
 #include "TestFromJson.h"
 
 #include <limits>
@@ -31,7 +30,7 @@ std::uint8_t ChoiceFromJson(const JsonField& choice, std::size_t optionCount, Wa
 // answers that the last byte holds are kept, and grading passes over them.
 std::vector<std::uint8_t> ChosenFromJson(const JsonField& chosen, std::size_t optionCount,
                                          Warnings& warnings) {
-    const std::int64_t keptBits = std::int64_t((optionCount + 7) / 8 * 8);
+    const std::int64_t keptBits = std::int64_t(TickedLength(optionCount) * 8);
     std::vector<std::uint8_t> options;
     for (const JsonField& option : chosen.Elements()) {
         if (keptBits == 0)
@@ -61,17 +60,18 @@ AnswerRec GivenAnswerFromJson(const JsonField& field, const CTest& test, Warning
     case OneChoice:
         RejectPresent(chosen, "one-choice");
         RejectPresent(text, "one-choice");
-        answer.Data[0] = ChoiceFromJson(choice, optionCount, warnings);
+        SetChosenOption(answer.Data, ChoiceFromJson(choice, optionCount, warnings));
         break;
     case SeveralChoices:
         RejectPresent(choice, "several-choice");
         RejectPresent(text, "several-choice");
-        SetChosenOptions(answer, ChosenFromJson(chosen, optionCount, warnings));
+        for (const std::uint8_t option : ChosenFromJson(chosen, optionCount, warnings))
+            SetTicked(answer.Data, option);
         break;
     case TypedAnswer:
         RejectPresent(choice, "typed-answer");
         RejectPresent(chosen, "typed-answer");
-        SetTypedText(answer, text.Text(MaxTypedLength));
+        SetTypedText(answer.Data, text.Text(MaxTypedLength));
         break;
     default: // the file keeps no answer for another kind
         for (const JsonField& given : {choice, chosen, text})

@@ -1,6 +1,6 @@
 #include "LostTextWarnings.h"
 
-#include "AnswerPicks.h"
+#include "AnswerLayout.h"
 #include "TextCodec.h"
 
 namespace {
@@ -63,7 +63,7 @@ std::vector<std::string> LostTextWarnings(const CTest& test) {
         std::size_t a = 0;
         for (const AnswerRec answer : entry.Answers) {
             if (test.Questions()[answer.Question].AnswerKind == TypedAnswer)
-                Check(warnings, std::string(TypedText(answer)),
+                Check(warnings, std::string(TypedText(answer.Data)),
                       Indexed(path + ".Answers", a) + ".Text");
             ++a;
         }

@@ -15,7 +15,7 @@ std::string ReadableAnswer(const AnswerRec& answer, AnswerPicks& picks) {
     if (!question)
         return {};
     if (question->AnswerKind == TypedAnswer)
-        return std::string(TypedText(answer));
+        return std::string(TypedText(answer.Data));
     const std::vector<bool> picked = picks.Picked(answer);
     std::vector<std::string> texts;
     for (std::size_t option = 0; option < picked.size(); ++option)

@@ -1,7 +1,6 @@
 #include "TestToJson.h"
 
-#include "AnswerPicks.h"
-#include "GivenAnswer.h"
+#include "AnswerLayout.h"
 #include "JsonWriter.h"
 #include "TextForm.h"
 
@@ -86,16 +85,16 @@ void WriteGivenAnswer(JsonWriter& json, const AnswerRec& answer, const CTest& te
     if (answer.Question < test.QuestionCount()) {
         switch (test.Questions()[answer.Question].AnswerKind) {
         case OneChoice:
-            json.IntegerMember("Choice", answer.Data[0]);
+            json.IntegerMember("Choice", ChosenOption(answer.Data));
             break;
         case SeveralChoices: {
             json.Key("Chosen");
-            const std::vector<std::uint8_t> chosen = ChosenOptions(answer);
+            const std::vector<std::uint8_t> chosen = TickedOptions(answer.Data);
             json.NumberArray(std::vector<std::uint32_t>(chosen.begin(), chosen.end()));
             break;
         }
         case TypedAnswer:
-            json.StringMember("Text", Utf8FromModel(std::string(TypedText(answer))));
+            json.StringMember("Text", Utf8FromModel(std::string(TypedText(answer.Data))));
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 #include "ClientTestData.h"
 
+#include "AnswerLayout.h"
 #include "Cp1251Literal.h"
 #include "FileIO.h"
 #include "TestFile.h"
@@ -46,8 +47,17 @@ PlpRec MakeEntry(const CTest& test, const std::string& user) {
         AnswerRec answer;
         answer.Question = i;
         answer.Done = true;
-        const std::uint8_t kind = test.Questions()[i].AnswerKind;
-        answer.Data[0] = kind == OneChoice ? 1 : kind == SeveralChoices ? 0x01 : 0;
+        switch (test.Questions()[i].AnswerKind) {
+        case OneChoice:
+            SetChosenOption(answer.Data, 1);
+            break;
+        case SeveralChoices:
+            SetTicked(answer.Data, 0);
+            break;
+        default:
+            SetTypedText(answer.Data, "");
+            break;
+        }
         entry.Answers.push_back(answer);
     }
     return entry;

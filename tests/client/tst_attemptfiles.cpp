@@ -2,6 +2,7 @@
 // finished attempt's way into the test file or the outbox and from there, by
 // test-tool, into the test.
 
+#include "AnswerLayout.h"
 #include "AttemptDelivery.h"
 #include "AttemptStore.h"
 #include "ClientTestData.h"
@@ -96,10 +97,7 @@ void AttemptFilesTest::recordsComeBackAsWritten_data() {
     journal.Current = 2;
     journal.SecondsLeft = 65535;
     std::array<std::uint8_t, 256> typed{};
-    typed[0] = 3;
-    typed[1] = 0xC0;
-    typed[2] = 0xFF;
-    typed[3] = ' ';
+    LayOutTypedText("\xC0\xFF ", typed);
     journal.Pending = typed;
     QTest::newRow("journal") << journal;
     AttemptRecord fresh = journal;

@@ -1,3 +1,4 @@
+#include "AnswerLayout.h"
 #include "ClientTestData.h"
 #include "ClientWindows.h"
 #include "Cp1251Literal.h"
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string TypedText(const AnswerRec& answer) {
-    return std::string(answer.Data.Text());
+    return std::string(::TypedText(answer.Data));
 }
 
 // The answer controls from the top of the answer area down.

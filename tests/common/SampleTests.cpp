@@ -1,5 +1,6 @@
 #include "SampleTests.h"
 
+#include "AnswerLayout.h"
 #include "Cp1251Literal.h"
 
 PictureRef GradientPicture(std::uint32_t width, std::uint32_t height, std::uint8_t pixelFormat) {
@@ -14,7 +15,7 @@ PictureRef GradientPicture(std::uint32_t width, std::uint32_t height, std::uint8
 AnswerRec TypedAnswerRec(std::uint16_t question, std::string_view text) {
     AnswerRec answer;
     answer.Question = question;
-    answer.Data.SetText(text);
+    SetTypedText(answer.Data, text);
     return answer;
 }
 
@@ -68,11 +69,11 @@ CTest FullFeatureTest() {
     first.Points = 3;
     AnswerRec choice;
     choice.Question = 0;
-    choice.Data[0] = 1;
+    SetChosenOption(choice.Data, 1);
     AnswerRec chosen;
     chosen.Question = 1;
-    chosen.Data[0] = 0b00010110; // options 1, 2 and 4
-    chosen.Data[1] = 0b00000001; // option 8
+    for (const std::size_t option : {1, 2, 4, 8})
+        SetTicked(chosen.Data, option);
     first.Answers = {choice, chosen, TypedAnswerRec(2, "42")};
     test.AddProtocolEntry(first);
 

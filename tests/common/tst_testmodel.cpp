@@ -1,3 +1,4 @@
+#include "AnswerLayout.h"
 #include "TestModel.h"
 
 #include <algorithm>
@@ -158,14 +159,15 @@ private slots:
         AnswerRec chosen;
         chosen.Question = 300; // a head of two bytes
         chosen.Done = true;
-        chosen.Data[0] = 3;
+        SetChosenOption(chosen.Data, 3);
         AnswerRec ticked;
         ticked.Question = 1;
-        ticked.Data[0] = 0x05;
+        SetTicked(ticked.Data, 0);
+        SetTicked(ticked.Data, 2);
         ticked.Data[40] = 0; // held, but not significant
         AnswerRec typed;
         typed.Question = 65535;
-        typed.Data.SetText("word");
+        SetTypedText(typed.Data, "word");
         AnswerList answers{none, chosen, ticked, typed};
         answers.Set(0, typed);
         const std::vector<AnswerRec> expected{typed, chosen, ticked, typed};

@@ -1,5 +1,7 @@
 #include "GradingFixtures.h"
 
+#include "AnswerLayout.h"
+
 QByteArray Joined(const std::vector<std::string>& lines) {
     QByteArrayList parts;
     for (const std::string& line : lines)
@@ -25,7 +27,7 @@ TestRec Question(std::uint8_t kind, std::vector<OTBRec> options) {
 AnswerRec ChoiceAnswer(std::uint16_t question, std::uint8_t number) {
     AnswerRec answer;
     answer.Question = question;
-    answer.Data[0] = number;
+    SetChosenOption(answer.Data, number);
     return answer;
 }
 
@@ -33,7 +35,7 @@ AnswerRec TickedAnswer(std::uint16_t question, std::initializer_list<int> option
     AnswerRec answer;
     answer.Question = question;
     for (const int j : options)
-        answer.Data[j / 8] |= std::uint8_t(1 << (j % 8));
+        SetTicked(answer.Data, std::size_t(j));
     return answer;
 }
 

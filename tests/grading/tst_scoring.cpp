@@ -1,3 +1,4 @@
+#include "AnswerLayout.h"
 #include "Cp1251Literal.h"
 #include "GradeSession.h"
 #include "GradingFixtures.h"
@@ -118,7 +119,7 @@ private slots:
         QFETCH(int, maxPoints);
         AnswerRec answer = TickedAnswer(0, {});
         for (const int j : ticked)
-            answer.Data[j / 8] |= std::uint8_t(1 << (j % 8));
+            SetTicked(answer.Data, std::size_t(j));
         const Scores scores =
             ScoreOne(std::uint8_t(mode), Question(SeveralChoices, Options(options)), answer);
         QCOMPARE(int(scores.Points), points);

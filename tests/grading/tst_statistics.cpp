@@ -1,3 +1,4 @@
+#include "AnswerLayout.h"
 #include "Cp1251Literal.h"
 #include "GradingFixtures.h"
 #include "TestStatistics.h"
@@ -37,7 +38,7 @@ CTest UnitOptionsTest(const QList<int>& maxima, const Digits& attempts) {
         for (int q = 0; q < digits.size(); ++q) {
             AnswerRec answer = TickedAnswer(std::uint16_t(q), {});
             for (int j = 0; j < digits[q] - '0'; ++j)
-                answer.Data[0] |= std::uint8_t(1 << j);
+                SetTicked(answer.Data, std::size_t(j));
             entry.Answers.push_back(answer);
         }
         test.AddProtocolEntry(entry);

@@ -2,6 +2,7 @@
 // points read straight from the answer bytes, two-pass variances and correlations, and
 // Cronbach's alpha from the whole covariance matrix of the questions.
 
+#include "AnswerLayout.h"
 #include "GradingFixtures.h"
 #include "TestStatistics.h"
 
@@ -53,7 +54,7 @@ AnswerRec SeededAnswer(std::mt19937& random, const CTest& test, std::uint16_t q,
         for (std::size_t j = 0; j < count; ++j) {
             const bool scores = question.Answers[j].Points > 0;
             if (chance(random) < (scores ? ability : 1 - ability) * 0.8)
-                answer.Data[0] |= std::uint8_t(1 << j);
+                SetTicked(answer.Data, j);
         }
         return answer;
     }
@@ -78,12 +79,8 @@ void AddSeededProtocol(std::mt19937& random, CTest& test, int attempts) {
     }
 }
 
-bool Ticked(const AnswerRec& answer, std::size_t j) {
-    return (answer.Data[j / 8] >> (j % 8)) & 1;
-}
-
 bool Matches(const AnswerRec& answer, const std::string& text) {
-    return !text.empty() && answer.Data.Text().find(text) != std::string_view::npos;
+    return !text.empty() && TypedText(answer.Data).find(text) != std::string_view::npos;
 }
 
 // Which options the answer picks, straight from its bytes.
@@ -91,9 +88,9 @@ std::vector<bool> PickedOptions(const TestRec& question, const AnswerRec& answer
     std::vector<bool> picked(question.Answers.size());
     for (std::size_t j = 0; j < picked.size(); ++j) {
         if (question.AnswerKind == OneChoice)
-            picked[j] = answer.Data[0] == j + 1;
+            picked[j] = ChosenOption(answer.Data) == j + 1;
         else if (question.AnswerKind == SeveralChoices)
-            picked[j] = Ticked(answer, j);
+            picked[j] = IsTicked(answer.Data, j);
         else
             picked[j] = Matches(answer, question.Answers[j].Text);
     }
