@@ -1,6 +1,5 @@
 #include "PeakMemory.h"
 
-#include "CollectedLines.h"
 #include "GradeSession.h"
 #include "TestFile.h"
 

@@ -2,8 +2,8 @@
 // controls, and the answer the test-taker gives there.
 
 #include "AnswerLayout.h"
+#include "AnswerPicks.h"
 #include "ChoiceButtons.h"
-#include "NormalizeAnswer.h"
 #include "SessionPlan.h"
 #include "Unit1_2.h"
 #include "Win1251.h"

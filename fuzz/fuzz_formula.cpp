@@ -2,7 +2,6 @@
 // shaped by the input, graded without fault and in bounded time.
 
 #include "AnswerLayout.h"
-#include "CollectedLines.h"
 #include "FormulaCheck.h"
 #include "GradeSession.h"
 

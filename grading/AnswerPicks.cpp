@@ -1,8 +1,26 @@
 #include "AnswerPicks.h"
 
-#include "NormalizeAnswer.h"
+#include "FormulaText.h"
+#include "TextCodec.h"
 
 #include <algorithm>
+
+namespace {
+
+std::string WithSingleSpaces(std::string_view text) {
+    std::string single;
+    single.reserve(text.size());
+    for (const char c : text)
+        if (c != ' ' || single.empty() || single.back() != ' ')
+            single.push_back(c);
+    return single;
+}
+
+} // namespace
+
+std::string NormalizeAnswer(std::string_view text) {
+    return std::string(TrimControls(LowerCaseText(WithSingleSpaces(text))));
+}
 
 std::string_view DecidingBytes(const TestRec& question, AnswerBytes data) {
     if (question.AnswerKind == TypedAnswer)

@@ -11,6 +11,11 @@
 #include <string_view>
 #include <vector>
 
+// The form in which typed answers and option texts are compared: every run of spaces shrunk to
+// one space, Latin and Cyrillic capitals made small (Ё stays), spaces and control characters
+// cut from both ends.
+std::string NormalizeAnswer(std::string_view text);
+
 // Of the significant bytes of an answer's Data, those that decide what it picks of `question`,
 // its question: answers with the same deciding bytes pick the same options. A typed answer's
 // are its text.

@@ -1,8 +1,7 @@
 #include "Condition.h"
 
-#include "AnswerReference.h"
-#include "FormulaCharacters.h"
-#include "ReadNumber.h"
+#include "FormulaOperands.h"
+#include "FormulaText.h"
 
 namespace {
 

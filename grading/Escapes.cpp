@@ -1,6 +1,6 @@
 #include "Escapes.h"
 
-#include "ReadNumber.h"
+#include "FormulaText.h"
 
 namespace {
 

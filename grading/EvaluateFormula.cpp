@@ -1,12 +1,11 @@
 #include "EvaluateFormula.h"
 
 #include "Condition.h"
-#include "ControlTrim.h"
 #include "Cp1251Literal.h"
 #include "Escapes.h"
 #include "FormulaCheck.h"
 #include "FormulaOperands.h"
-#include "FormulaStrings.h"
+#include "FormulaText.h"
 
 #include <string_view>
 

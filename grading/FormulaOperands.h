@@ -2,7 +2,9 @@
 
 #include "TestModel.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The numbers a grading formula reads for one entry: its points, their percentage and the
@@ -37,3 +39,9 @@ private:
     // Running totals of the answers before each position, one more than the answers.
     std::vector<Totals> before_;
 };
+
+// Reads the answer reference whose `^` stands just before `at`: `^N`, `^$N-M` or `^%N-M`, with
+// spaces allowed after the `^`. Gives its value and moves `at` past it (past the `^` and its
+// spaces when no digit follows, reading answer 0).
+std::uint16_t ReadAnswerReference(std::string_view text, std::size_t& at,
+                                  const FormulaOperands& operands);

@@ -18,6 +18,17 @@ public:
     virtual void Show() = 0;
 };
 
+// A result window that only keeps its lines: for the command-line tool,
+// benchmarks and fuzzing.
+class CollectedLines : public ResultOutput {
+public:
+    void Clear() override { lines.clear(); }
+    void AddLine(const std::string& line) override { lines.push_back(line); }
+    void Show() override {}
+
+    std::vector<std::string> lines;
+};
+
 // What one answer adds under the scoring rule `mode`: its points and the most it could add.
 // `question` is nullptr for a question the test no longer has; `picked` is what AnswerPicks gives.
 struct AnswerScore {

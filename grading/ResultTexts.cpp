@@ -1,9 +1,9 @@
 #include "ResultTexts.h"
 
-#include "CollectedLines.h"
 #include "Escapes.h"
 #include "EvaluateFormula.h"
-#include "FormulaStrings.h"
+#include "FormulaText.h"
+#include "GradeSession.h"
 
 #include <algorithm>
 

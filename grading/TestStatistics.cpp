@@ -2,8 +2,8 @@
 
 #include "AnswerPicks.h"
 #include "GradeSession.h"
-#include "Moments.h"
 #include "ResultTexts.h"
+#include "StatisticsMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Spread.h"
+#include "StatisticsMath.h"
 #include "TestModel.h"
 
 #include <cstddef>

@@ -1,6 +1,5 @@
 #include "GradeReport.h"
 
-#include "CollectedLines.h"
 #include "GradeSession.h"
 #include "JsonWriter.h"
 #include "TextForm.h"

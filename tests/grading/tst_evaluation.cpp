@@ -2,8 +2,8 @@
 #include "Escapes.h"
 #include "EvaluateFormula.h"
 #include "FormulaOperands.h"
+#include "FormulaText.h"
 #include "GradingFixtures.h"
-#include "ReadNumber.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "AnswerLayout.h"
+#include "AnswerPicks.h"
 #include "Cp1251Literal.h"
 #include "GradeSession.h"
 #include "GradingFixtures.h"
-#include "NormalizeAnswer.h"
 
 #include <QTest>
 

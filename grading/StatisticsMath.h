@@ -2,6 +2,23 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+// The arithmetic of the statistics: how the values of the attempts lie, and the moments of
+// pairs of values.
+
+// How values of the attempts lie: mean, median (the mean of the two middle values for an even
+// count), standard deviation (divided by the count), least and greatest.
+struct Spread {
+    double Mean = 0;
+    double Median = 0;
+    double StandardDeviation = 0;
+    std::uint32_t Minimum = 0;
+    std::uint32_t Maximum = 0;
+};
+
+// `values` must not be empty.
+Spread SpreadOf(std::vector<std::uint32_t> values);
 
 // Mean, variance and correlation of pairs of whole numbers, from exact sums: values that never
 // vary have a variance of exactly 0, and a correlation of 0 is not taken for a slightly negative
