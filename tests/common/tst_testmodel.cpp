@@ -183,6 +183,69 @@ private slots:
         QVERIFY(given == answers.end());
     }
 
+    // Each kind of answer written through the layout lies in the bytes the file keeps of it and
+    // reads back as written.
+    void answerLayout_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("length");
+
+        const QByteArray none;
+        QTest::newRow("choice") << int(OneChoice) << 4 << 3 << QList<int>{} << none
+                                << QByteArray("\x03") << 1;
+        QTest::newRow("nothing chosen")
+            << int(OneChoice) << 4 << 0 << QList<int>{} << none << none << 1;
+        QTest::newRow("ticks across bytes") << int(SeveralChoices) << 10 << 0 << QList<int>{0, 2, 9}
+                                            << none << QByteArray("\x05\x02") << 2;
+        QTest::newRow("last tickable option") << int(SeveralChoices) << 255 << 0 << QList<int>{255}
+                                              << none << QByteArray(31, 0) + '\x80' << 32;
+        QTest::newRow("typed") << int(TypedAnswer) << 1 << 0 << QList<int>{} << QByteArray("ab")
+                               << QByteArray("\x02") + "ab" << 3;
+        QTest::newRow("typed, cut") << int(TypedAnswer) << 1 << 0 << QList<int>{}
+                                    << QByteArray(300, 'x') << '\xFF' + QByteArray(255, 'x') << 256;
+        QTest::newRow("typed, empty")
+            << int(TypedAnswer) << 1 << 0 << QList<int>{} << QByteArray() << none << 1;
+    }
+    void answerLayout() {
+        QFETCH(int, kind);
+        QFETCH(int, options);
+        QFETCH(int, choice);
+        QFETCH(QList<int>, ticked);
+        QFETCH(QByteArray, typed);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, length);
+        AnswerData data;
+        if (kind == OneChoice)
+            SetChosenOption(data, std::uint8_t(choice));
+        for (const int option : ticked)
+            SetTicked(data, std::size_t(option));
+        if (kind == TypedAnswer)
+            SetTypedText(data, typed.toStdString());
+        const std::span<const std::uint8_t> significant = data.Significant();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(significant.data()),
+                            qsizetype(significant.size())),
+                 bytes);
+        QCOMPARE(AnswerLength(std::uint8_t(kind), std::size_t(options), data), std::size_t(length));
+        if (kind == OneChoice)
+            QCOMPARE(int(ChosenOption(data)), choice);
+        const std::vector<std::uint8_t> read = TickedOptions(data);
+        if (kind == SeveralChoices)
+            QCOMPARE(QList<int>(read.begin(), read.end()), ticked);
+        if (kind == TypedAnswer)
+            QCOMPARE(QByteArray::fromStdString(std::string(TypedText(data))), typed.left(255));
+    }
+
+    // A length byte past the held bytes reads the characters that are held.
+    void typedTextStopsAtTheHeldBytes() {
+        const std::uint8_t bytes[] = {5, 'a', 'b'};
+        QCOMPARE(TypedText(bytes), std::string_view("ab"));
+        QCOMPARE(TypedText({}), std::string_view());
+    }
+
     void aFullTestTakesNoMore() {
         CTest test;
         for (std::size_t i = 0; i < MaxQuestions + 1; ++i)
