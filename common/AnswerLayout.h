@@ -39,7 +39,7 @@ std::string_view TypedText(AnswerBytes data);
 // Lays `text`, cut to MaxTypedLength, out in `to`; returns the bytes it takes.
 std::size_t LayOutTypedText(std::string_view text,
                             std::span<std::uint8_t, AnswerData::Capacity> to);
-// Sets bytes 0 to the text's length; those after are left as they are.
+// Writes the laid-out text over the first bytes; those after it are left as they are.
 void SetTypedText(AnswerData& data, std::string_view text);
 
 // How many of the first bytes hold an answer of `kind` to a question with `optionCount` options:
