@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CollectedLines.h"
+#include "GradeSession.h"
 #include "SampleTests.h"
 #include "TestModel.h"
 
