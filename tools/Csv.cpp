@@ -30,7 +30,11 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
 }
 
 std::string InertText(std::string_view text) {
+    // Built by appending: GCC 12 takes "'" + text for an overlapping copy at -O3.
+    std::string inert;
+    inert.reserve(text.size() + 1);
     if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        return "'" + std::string(text);
-    return std::string(text);
+        inert.push_back('\'');
+    inert.append(text);
+    return inert;
 }
