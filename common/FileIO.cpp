@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +15,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Reads until `size` bytes are in or the file ends; returns how many came.
-std::size_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t size, const fs::path& path) {
+// From `offset` when given, else from where the file stands.
+std::size_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t size, const fs::path& path,
+                     std::optional<std::uint64_t> offset = std::nullopt) {
     std::size_t filled = 0;
     while (filled < size) {
-        const ssize_t n = ::read(fd, buffer + filled, size - filled);
+        const ssize_t n = offset
+                              ? ::pread(fd, buffer + filled, size - filled, off_t(*offset + filled))
+                              : ::read(fd, buffer + filled, size - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -150,19 +155,7 @@ WholeFileReader::~WholeFileReader() {
 
 std::vector<std::uint8_t> WholeFileReader::ReadAt(std::uint64_t offset, std::size_t count) const {
     std::vector<std::uint8_t> bytes(count);
-    std::size_t filled = 0;
-    while (filled < count) {
-        const ssize_t n =
-            ::pread(fd_, bytes.data() + filled, count - filled, off_t(offset + filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ThrowSystemError(path_, errno);
-        if (n == 0)
-            break;
-        filled += std::size_t(n);
-    }
-    bytes.resize(filled);
+    bytes.resize(ReadUpTo(fd_, bytes.data(), count, path_, offset));
     return bytes;
 }
 
