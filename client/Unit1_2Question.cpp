@@ -33,7 +33,7 @@ void TForm1::ShowQuestion(const TestRec& question) {
 // option's index, decides the number shown, so the options read 1, 2, 3...
 // from the top also when shuffled, while the button lists stay in option order.
 int TForm1::CreateAnswerControls(const TestRec& question) {
-    const std::size_t optionCount = std::min(question.Answers.size(), MaxShownOptions);
+    const std::size_t optionCount = std::min(question.Answers.size(), MaxTickableOptions);
     if (optionCount == 0)
         return 0;
     takenSlots_.reset();

@@ -94,7 +94,8 @@ void QuestionPanel::Arrange() {
 
 int AddAnswerControls(QWidget& area, int width, const AnswerOptions& question, const ShrRec& font,
                       const AnswerControls& controls) {
-    const std::size_t optionCount = std::min(question.Answers.size(), MaxShownOptions);
+    // The first options, as many as the answer data has bits for.
+    const std::size_t optionCount = std::min(question.Answers.size(), MaxTickableOptions);
     if (optionCount == 0)
         return 0;
     switch (question.AnswerKind) {
@@ -120,7 +121,7 @@ int AddAnswerControls(QWidget& area, int width, const AnswerOptions& question, c
         auto* edit = new QLineEdit(&area);
         edit->setObjectName(QStringLiteral("AnswerEdit"));
         edit->setGeometry(TypedAnswerLine.adjusted(0, 0, width, 0));
-        edit->setMaxLength(TypedAnswerLength);
+        edit->setMaxLength(int(MaxTypedLength));
         ApplyTestFont(*edit, font);
         edit->show();
         controls.AnswerEdit = edit;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerLayout.h"
 #include "TestModel.h"
 
 #include <cstdint>
@@ -51,12 +52,6 @@ private:
     // Holds Text, so that a question text too long for its place scrolls.
     TextScrollBox* textBox_;
 };
-
-// The answer controls show the first options of a question, as many as the
-// answer data has bits for.
-constexpr std::size_t MaxShownOptions = 256;
-// The longest typed answer.
-constexpr int TypedAnswerLength = 255;
 
 // What the answer controls show of a question.
 struct AnswerOptions {
