@@ -2,8 +2,6 @@
 
 #include "ItemConsistency.h"
 
-namespace {
-
 std::optional<double> Consistency(std::size_t items, double varianceSum, double totalVariance) {
     if (items < 2 || totalVariance <= 0)
         return std::nullopt;
@@ -11,11 +9,12 @@ std::optional<double> Consistency(std::size_t items, double varianceSum, double 
     return k / (k - 1) * (1 - varianceSum / totalVariance);
 }
 
-} // namespace
-
 void ItemConsistency::Add(std::size_t item, std::uint32_t points, std::uint32_t maxPoints) {
     const bool right = maxPoints > 0 && points == maxPoints;
-    items_[item].Add(points, right);
+    Sums& sums = items_[item];
+    sums.Points += points;
+    sums.Squares += std::uint64_t(points) * points;
+    sums.Right += right;
     points_ += points;
     right_ += right;
     partial_ |= points > 0 && points < maxPoints;
@@ -27,10 +26,16 @@ void ItemConsistency::EndAttempt() {
     right_ = 0;
 }
 
+double ItemConsistency::Variance(std::uint64_t sum, std::uint64_t squares) const {
+    __extension__ using Wide = unsigned __int128;
+    const Wide count = sums_.Count();
+    return count == 0 ? 0 : double(count * squares - Wide(sum) * sum) / double(count * count);
+}
+
 std::optional<double> ItemConsistency::Alpha() const {
     double variances = 0;
-    for (const PairMoments& item : items_)
-        variances += item.VarianceX();
+    for (const Sums& item : items_)
+        variances += Variance(item.Points, item.Squares);
     return Consistency(items_.size(), variances, sums_.VarianceX());
 }
 
@@ -38,7 +43,7 @@ std::optional<double> ItemConsistency::Kr20() const {
     if (partial_)
         return std::nullopt;
     double variances = 0;
-    for (const PairMoments& item : items_)
-        variances += item.VarianceY();
+    for (const Sums& item : items_)
+        variances += Variance(item.Right, item.Right);
     return Consistency(items_.size(), variances, sums_.VarianceY());
 }

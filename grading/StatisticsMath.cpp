@@ -26,6 +26,24 @@ CentralSums CentralSumsOf(const std::vector<std::uint32_t>& values, double mean)
     return sums;
 }
 
+// Sorts the values, by counting them when they range over no more than their count.
+void SortValues(std::span<std::uint32_t> values) {
+    if (values.empty())
+        return;
+    const std::uint32_t largest = *std::max_element(values.begin(), values.end());
+    if (largest >= values.size()) {
+        std::sort(values.begin(), values.end());
+        return;
+    }
+    std::vector<std::uint32_t> counts(largest + 1, 0);
+    for (const std::uint32_t value : values)
+        ++counts[value];
+    std::size_t at = 0;
+    for (std::uint32_t value = 0; value <= largest; ++value)
+        for (std::uint32_t count = counts[value]; count > 0; --count)
+            values[at++] = value;
+}
+
 } // namespace
 
 Spread SpreadOf(std::vector<std::uint32_t> values) {
@@ -106,10 +124,32 @@ std::optional<double> PairMoments::Correlation() const {
 
 PairMoments::SignedWide PairMoments::LargestCrossProducts(std::span<std::uint32_t> xs,
                                                           std::span<std::uint32_t> ys) const {
-    std::sort(xs.begin(), xs.end());
-    std::sort(ys.begin(), ys.end());
+    SortValues(xs);
+    SortValues(ys);
     Wide products = 0;
     for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i)
         products += Wide(xs[i]) * ys[i];
+    return SignedWide(count_ * products) - SignedWide(sumX_ * sumY_);
+}
+
+PairMoments::SignedWide
+PairMoments::LargestCrossProducts(std::span<const std::uint32_t> xCounts,
+                                  std::span<const std::uint32_t> yCounts) const {
+    // Pairs the smallest values left on both sides, as many at a time as both have.
+    Wide products = 0;
+    std::size_t x = 0, y = 0;
+    std::uint32_t xLeft = 0, yLeft = 0;
+    for (;;) {
+        while (xLeft == 0 && x < xCounts.size())
+            xLeft = xCounts[x++];
+        while (yLeft == 0 && y < yCounts.size())
+            yLeft = yCounts[y++];
+        if (xLeft == 0 || yLeft == 0)
+            break;
+        const std::uint32_t pairs = std::min(xLeft, yLeft);
+        products += Wide(x - 1) * (y - 1) * pairs;
+        xLeft -= pairs;
+        yLeft -= pairs;
+    }
     return SignedWide(count_ * products) - SignedWide(sumX_ * sumY_);
 }

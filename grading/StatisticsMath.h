@@ -60,6 +60,9 @@ public:
     // pairing of these values can reach. They must be the values added, each side in any order;
     // they are sorted here.
     SignedWide LargestCrossProducts(std::span<std::uint32_t> xs, std::span<std::uint32_t> ys) const;
+    // The same from how many of the values on each side are 0, 1, 2...
+    SignedWide LargestCrossProducts(std::span<const std::uint32_t> xCounts,
+                                    std::span<const std::uint32_t> yCounts) const;
 
 private:
     // The sums of squares and products about the means, times the count.

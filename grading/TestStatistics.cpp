@@ -3,6 +3,7 @@
 #include "TestStatistics.h"
 
 #include "AttemptGroups.h"
+#include "BestPairing.h"
 #include "GradeSession.h"
 #include "ItemConsistency.h"
 #include "PreparedTest.h"
@@ -11,6 +12,7 @@
 #include "StatisticsMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -195,40 +197,33 @@ void SpreadAttempts(TestStatistics& figures) {
 struct ScoredAnswer {
     std::uint16_t Question; // NoQuestion for one the test no longer has
     std::uint16_t Points;
-    // What it picks: a one-choice answer its option's number (0 for none), the others the index
-    // of their distinct text or ticks.
+    // What it picks, as its question's Encoding says.
     std::uint32_t Choice;
 };
+
+// How ScoredAnswer::Choice tells what an answer picks.
+enum class Encoding : std::uint8_t {
+    Option,   // one choice: the chosen option's number, 0 for none
+    Ticks,    // several choices of at most 32 options: a bit for each option ticked
+    Distinct, // typed answers and more options: the index of its distinct text or ticks
+    Nothing,  // a kind of answer that picks nothing
+};
+constexpr std::size_t MostMaskedOptions = 32;
+
+Encoding EncodingOf(const TestRec& question) {
+    switch (question.AnswerKind) {
+    case OneChoice:
+        return Encoding::Option;
+    case SeveralChoices:
+        return question.Answers.size() <= MostMaskedOptions ? Encoding::Ticks : Encoding::Distinct;
+    case TypedAnswer:
+        return Encoding::Distinct;
+    default:
+        return Encoding::Nothing;
+    }
+}
 constexpr std::uint16_t NoQuestion = 0xFFFF;
 constexpr std::size_t NoItem = SIZE_MAX;
-
-// How a part of the class answered a question: `times` holds how often it gave each choice, as
-// ScoredAnswer::Choice numbers them.
-GroupChoices GroupCounts(const TestRec& question, const DistinctTexts* distinct,
-                         const std::vector<std::uint32_t>& times) {
-    GroupChoices group;
-    group.OptionCounts.assign(question.Answers.size(), 0);
-    for (std::uint32_t choice = 0; choice < times.size(); ++choice) {
-        const std::uint32_t count = times[choice];
-        if (count == 0)
-            continue;
-        group.Answers += count;
-        if (!distinct) {
-            if (choice > 0)
-                group.OptionCounts[choice - 1] += count;
-            else if (question.AnswerKind == OneChoice)
-                group.Unanswered += count;
-            continue;
-        }
-        const DistinctText& given = distinct->All()[choice];
-        for (const std::uint16_t j : given.Matched)
-            group.OptionCounts[j] += count;
-        const bool nothing =
-            question.AnswerKind == TypedAnswer ? given.Text.empty() : given.Matched.empty();
-        group.Unanswered += nothing ? count : 0;
-    }
-    return group;
-}
 
 CTest WithoutProtocol(const CTest& test) {
     CTest copy;
@@ -246,7 +241,9 @@ public:
         : test_(WithoutProtocol(test)), prepared_(test_), results_(prepared_) {
         const auto& questions = test_.Questions();
         typed_.resize(questions.size());
-        ticks_.resize(questions.size());
+        encodings_.reserve(questions.size());
+        for (const TestRec& question : questions)
+            encodings_.push_back(EncodingOf(question));
         ranges_.resize(questions.size());
         moments_.resize(questions.size());
         answeredIn_.resize(questions.size());
@@ -316,28 +313,27 @@ private:
     };
 
     // Counts the answer among its question's: the options it picks, and whether it picks (or
-    // types) nothing; `choice` says what it picks, for the second pass. A typed text, and a set
-    // of ticks, is matched and scored only when it is new.
+    // types) nothing; `choice` says what it picks, for the second pass. A typed text, and the
+    // ticks of a question of many options, is matched and scored only when it is new.
     AnswerScore Tally(const AnswerView& answer, std::uint32_t& choice) {
         const std::uint16_t q = answer.Question;
         QuestionStatistics& question = figures_.Questions[q];
         ++question.Attempts;
-        const std::uint8_t kind = test_.Questions()[q].AnswerKind;
         AnswerScore score;
-        if (kind == TypedAnswer || kind == SeveralChoices) {
+        if (encodings_[q] == Encoding::Distinct) {
             const DistinctText& given = Distinct(answer, choice);
             for (const std::uint16_t j : given.Matched)
                 ++question.OptionCounts[j];
-            question.Unanswered +=
-                kind == TypedAnswer ? TypedText(answer.Data).empty() : given.Matched.empty();
+            question.Unanswered += PicksNothing(q, given);
             score = given.Score;
         } else {
             score = prepared_.Score(answer);
+            const bool ticks = encodings_[q] == Encoding::Ticks;
             prepared_.ForEachPicked(answer, [&](std::size_t j) {
                 ++question.OptionCounts[j];
-                choice = std::uint32_t(j + 1);
+                choice = ticks ? choice | 1u << j : std::uint32_t(j + 1);
             });
-            question.Unanswered += choice == 0 && kind == OneChoice;
+            question.Unanswered += choice == 0 && encodings_[q] != Encoding::Nothing;
         }
         ranges_[q].Add(score.Points, question.MaxPoints);
         return score;
@@ -348,14 +344,45 @@ private:
         const std::uint16_t q = answer.Question;
         const bool typed = test_.Questions()[q].AnswerKind == TypedAnswer;
         const std::string_view key = typed ? TypedText(answer.Data) : TickBytes(q, answer.Data);
-        DistinctText& given =
-            (typed ? typed_ : ticks_)[q].Find(key, index, [&](DistinctText& fresh) {
-                prepared_.ForEachPicked(
-                    answer, [&](std::size_t j) { fresh.Matched.push_back(std::uint16_t(j)); });
-                fresh.Score = prepared_.Score(answer);
-            });
+        DistinctText& given = typed_[q].Find(key, index, [&](DistinctText& fresh) {
+            prepared_.ForEachPicked(
+                answer, [&](std::size_t j) { fresh.Matched.push_back(std::uint16_t(j)); });
+            fresh.Score = prepared_.Score(answer);
+        });
         ++given.Attempts;
         return given;
+    }
+
+    bool PicksNothing(std::size_t q, const DistinctText& given) const {
+        return test_.Questions()[q].AnswerKind == TypedAnswer ? given.Text.empty()
+                                                              : given.Matched.empty();
+    }
+
+    // Counts an answer of a part of the class, as its choice tells.
+    void AddToGroup(GroupChoices& group, std::size_t q, std::uint32_t choice) const {
+        ++group.Answers;
+        switch (encodings_[q]) {
+        case Encoding::Option:
+            if (choice > 0)
+                ++group.OptionCounts[choice - 1];
+            else
+                ++group.Unanswered;
+            break;
+        case Encoding::Ticks:
+            group.Unanswered += choice == 0;
+            for (std::uint32_t bits = choice; bits != 0; bits &= bits - 1)
+                ++group.OptionCounts[std::size_t(std::countr_zero(bits))];
+            break;
+        case Encoding::Distinct: {
+            const DistinctText& given = typed_[q].All()[choice];
+            for (const std::uint16_t j : given.Matched)
+                ++group.OptionCounts[j];
+            group.Unanswered += PicksNothing(q, given);
+            break;
+        }
+        case Encoding::Nothing:
+            break;
+        }
     }
 
     // The bytes of a several-choice answer that hold the ticks of the question's options.
@@ -379,25 +406,20 @@ private:
                 answeredIn_[q].Attempts == figures_.Attempts)
                 item[q] = consistent++;
         }
-        ItemConsistency byQuestion(consistent);
+        PairMoments sums; // per attempt: points and answers right, over the consistent questions
         ItemConsistency byPosition(consistent < 2 && test_.Options.RandomSubset ? Positions() : 0);
         const std::vector<AttemptGroup> groups = GroupsOf(Totals());
-        std::vector<std::vector<std::uint32_t>> stronger(questions), weaker(questions);
         for (std::size_t q = 0; q < questions; ++q) {
-            const std::size_t choices = ChoicesOf(q);
-            stronger[q].assign(choices, 0);
-            weaker[q].assign(choices, 0);
+            QuestionStatistics& question = figures_.Questions[q];
+            question.Stronger.OptionCounts.assign(question.OptionCounts.size(), 0);
+            question.Weaker.OptionCounts.assign(question.OptionCounts.size(), 0);
         }
-        // Each question's points and rests side by side, for the best pairing of them.
-        std::vector<std::size_t> filled(questions);
-        for (std::size_t q = 1; q < questions; ++q)
-            filled[q] = filled[q - 1] + figures_.Questions[q - 1].Attempts;
-        std::vector<std::size_t> starts = filled;
-        std::vector<std::uint32_t> points(answers_.size()), rests(answers_.size());
+        BestPairings pairings = Pairings();
 
         std::size_t at = 0;
         for (std::size_t a = 0; a < attempts_.size(); ++a) {
             const Attempt& attempt = attempts_[a];
+            std::uint64_t points = 0, right = 0;
             for (std::size_t position = 0; at < attempt.AnswersEnd; ++at, ++position) {
                 const ScoredAnswer& answer = answers_[at];
                 const bool known = answer.Question != NoQuestion;
@@ -410,60 +432,54 @@ private:
                 const std::size_t q = answer.Question;
                 const std::uint64_t rest = attempt.Total - answer.Points;
                 moments_[q].Add(answer.Points, rest);
-                if (item[q] != NoItem)
-                    byQuestion.Add(item[q], answer.Points, figures_.Questions[q].MaxPoints);
-                points[filled[q]] = answer.Points;
-                rests[filled[q]++] = std::uint32_t(rest);
-                if (groups[a] != AttemptGroup::Middle)
-                    ++(groups[a] == AttemptGroup::Stronger ? stronger : weaker)[q][answer.Choice];
+                if (item[q] != NoItem) {
+                    points += answer.Points;
+                    right += answer.Points == figures_.Questions[q].MaxPoints;
+                }
+                pairings.Add(q, answer.Points, rest);
+                if (groups[a] != AttemptGroup::Middle) {
+                    QuestionStatistics& question = figures_.Questions[q];
+                    AddToGroup(groups[a] == AttemptGroup::Stronger ? question.Stronger
+                                                                   : question.Weaker,
+                               q, answer.Choice);
+                }
             }
-            byQuestion.EndAttempt();
+            sums.Add(points, right);
             if (byPosition.Items() > 0)
                 byPosition.EndAttempt();
         }
 
         figures_.ReliabilityQuestions = std::uint32_t(consistent);
-        const ItemConsistency& reliability = byPosition.Items() > 0 ? byPosition : byQuestion;
         if (byPosition.Items() > 0) {
             figures_.Basis = ReliabilityBasis::Positions;
             figures_.ReliabilityPositions = std::uint32_t(byPosition.Items());
+            figures_.Alpha = byPosition.Alpha();
+            figures_.Kr20 = byPosition.Kr20();
+        } else {
+            ConsistencyOfQuestions(item, sums);
         }
-        figures_.Alpha = reliability.Alpha();
-        figures_.Kr20 = reliability.Kr20();
         figures_.GroupSize =
             std::uint32_t(std::count(groups.begin(), groups.end(), AttemptGroup::Stronger));
         for (std::size_t q = 0; q < questions; ++q) {
             QuestionStatistics& question = figures_.Questions[q];
-            const std::span<std::uint32_t> xs(points.data() + starts[q], question.Attempts);
-            const std::span<std::uint32_t> ys(rests.data() + starts[q], question.Attempts);
-            const PairMoments::SignedWide largest = moments_[q].LargestCrossProducts(xs, ys);
+            const PairMoments::SignedWide largest = pairings.Largest(q, moments_[q]);
             if (largest > 0)
                 question.DiscriminativeEfficiency =
                     double(moments_[q].CrossProducts()) / double(largest);
-            const TestRec& asked = test_.Questions()[q];
-            question.Stronger = GroupCounts(asked, DistinctOf(q), stronger[q]);
-            question.Weaker = GroupCounts(asked, DistinctOf(q), weaker[q]);
         }
         WeighEffectively(item);
     }
 
-    // The distinct texts or ticks a question's answers are numbered by; none for one choice,
-    // whose answers are numbered by their option.
-    const DistinctTexts* DistinctOf(std::size_t q) const {
-        switch (test_.Questions()[q].AnswerKind) {
-        case TypedAnswer:
-            return &typed_[q];
-        case SeveralChoices:
-            return &ticks_[q];
-        default:
-            return nullptr;
+    BestPairings Pairings() const {
+        std::vector<std::uint32_t> answers, maxima;
+        for (const QuestionStatistics& question : figures_.Questions) {
+            answers.push_back(question.Attempts);
+            maxima.push_back(question.MaxPoints);
         }
-    }
-
-    // How many numbers ScoredAnswer::Choice takes for the question's answers.
-    std::size_t ChoicesOf(std::size_t q) const {
-        const DistinctTexts* distinct = DistinctOf(q);
-        return distinct ? distinct->All().size() : test_.Questions()[q].Answers.size() + 1;
+        std::uint64_t largest = 0;
+        for (const Attempt& attempt : attempts_)
+            largest = std::max(largest, attempt.Total);
+        return BestPairings(answers, maxima, largest);
     }
 
     // The fewest answers an attempt gave: the positions every attempt has.
@@ -482,6 +498,25 @@ private:
         for (const Attempt& attempt : attempts_)
             totals.push_back(attempt.Total);
         return totals;
+    }
+
+    // Alpha and KR-20 over the consistent questions, from their moments: each was answered once
+    // in every attempt, so its moments are those of its item.
+    void ConsistencyOfQuestions(const std::vector<std::size_t>& item, const PairMoments& sums) {
+        double variances = 0, rightWrongVariances = 0;
+        bool dichotomous = true;
+        for (std::size_t q = 0; q < item.size(); ++q) {
+            if (item[q] == NoItem)
+                continue;
+            variances += moments_[q].VarianceX();
+            const double right = moments_[q].MeanX() / figures_.Questions[q].MaxPoints;
+            rightWrongVariances += right * (1 - right);
+            dichotomous &= !ranges_[q].partial;
+        }
+        const std::size_t k = figures_.ReliabilityQuestions;
+        figures_.Alpha = Consistency(k, variances, sums.VarianceX());
+        if (dichotomous)
+            figures_.Kr20 = Consistency(k, rightWrongVariances, sums.VarianceY());
     }
 
     // Over the questions every attempt answered, when there are two or more: the covariance of
@@ -529,9 +564,10 @@ private:
     PreparedTest prepared_;
     ResultTexts results_;
     TestStatistics figures_;
-    std::vector<DistinctTexts> typed_; // per question
-    std::vector<DistinctTexts> ticks_; // per question
-    std::vector<PointRange> ranges_;   // per question
+    // Per question: its distinct typed texts, or distinct ticks of many options.
+    std::vector<DistinctTexts> typed_;
+    std::vector<Encoding> encodings_;
+    std::vector<PointRange> ranges_; // per question
     std::vector<PairMoments> moments_;
     std::vector<AnsweringAttempts> answeredIn_; // per question
     // Every scored answer, in protocol order; millions of them, so they grow by blocks and are

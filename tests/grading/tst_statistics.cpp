@@ -3,6 +3,7 @@
 #include "AnswerLayout.h"
 #include "Cp1251Literal.h"
 #include "GradingFixtures.h"
+#include "StatisticsMath.h"
 #include "TestStatistics.h"
 
 #include <cmath>
@@ -235,6 +236,27 @@ private slots:
             QVERIFY(!found.at(figure));
         else
             QCOMPARE_NEAR(found.at(figure), expected);
+    }
+
+    // The best pairing of a question's points with the rests, from the values sorted and from
+    // the values counted (as a class's few values are), comes out the same.
+    void bestPairingSortedOrCounted() {
+        std::mt19937 random(7);
+        std::vector<std::uint32_t> xs, ys, xCounts(4), yCounts(40);
+        PairMoments moments;
+        for (int i = 0; i < 200; ++i) {
+            const std::uint32_t x = random() % 4, y = random() % 40;
+            moments.Add(x, (y + x * 7) % 40);
+            xs.push_back(x);
+            ys.push_back((y + x * 7) % 40);
+            ++xCounts[x];
+            ++yCounts[ys.back()];
+        }
+        const PairMoments::SignedWide counted = moments.LargestCrossProducts(
+            std::span<const std::uint32_t>(xCounts), std::span<const std::uint32_t>(yCounts));
+        QVERIFY(counted == moments.LargestCrossProducts(std::span<std::uint32_t>(xs),
+                                                        std::span<std::uint32_t>(ys)));
+        QVERIFY(counted >= moments.CrossProducts());
     }
 
     // The lines that show an attempt's own numbers do not split a result.
