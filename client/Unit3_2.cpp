@@ -5,18 +5,21 @@
 #include "MessageBox.h"
 #include "OutboxMerge.h"
 #include "Password.h"
+#include "ProtocolWorkbook.h"
 #include "RowSizing.h"
 #include "StatisticsWindow.h"
 #include "TestFile.h"
 #include "UiPause.h"
 #include "Unit1_2.h"
 #include "Win1251.h"
+#include "WorkbookFile.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QShowEvent>
@@ -53,12 +56,15 @@ TForm3::TForm3(TForm1& mainWindow, ResultOutput& resultWindow, QWidget* parent)
     N1->setObjectName(QStringLiteral("N1"));
     StatisticsItem = PopupMenu1->addAction(QStringLiteral("Статистика"));
     StatisticsItem->setObjectName(QStringLiteral("StatisticsItem"));
+    SaveExcel = PopupMenu1->addAction(QStringLiteral("Сохранить в Excel…"));
+    SaveExcel->setObjectName(QStringLiteral("SaveExcel"));
     N2 = PopupMenu1->addAction(QStringLiteral("Очистить протокол"));
     N2->setObjectName(QStringLiteral("N2"));
     MergeOutbox = PopupMenu1->addAction(QStringLiteral("Добавить неотправленные результаты..."));
     MergeOutbox->setObjectName(QStringLiteral("MergeOutbox"));
     connect(N1, &QAction::triggered, this, &TForm3::N1Click);
     connect(StatisticsItem, &QAction::triggered, this, &TForm3::StatisticsItemClick);
+    connect(SaveExcel, &QAction::triggered, this, &TForm3::SaveExcelClick);
     connect(N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(MergeOutbox, &QAction::triggered, this, &TForm3::MergeOutboxClick);
     Statistics = new StatisticsWindow(mainWindow_.Test, this);
@@ -118,6 +124,18 @@ void TForm3::N1Click() {
 
 void TForm3::StatisticsItemClick() {
     Statistics->ShowFor(QFile::decodeName(mainWindow_.TestPath.c_str()));
+}
+
+// Beside the test: "class 7 - протокол.xlsx".
+void TForm3::SaveExcelClick() {
+    const QFileInfo test(QFile::decodeName(mainWindow_.TestPath.c_str()));
+    AskAndSaveWorkbook(this,
+                       test.dir().filePath(test.completeBaseName() + QStringLiteral(" - протокол")),
+                       [this] { return ProtocolWorkbook(mainWindow_.Test); });
+}
+
+void TForm3::SaveProtocolWorkbook(const QString& fileName) {
+    SaveWorkbook(this, fileName, [this] { return ProtocolWorkbook(mainWindow_.Test); });
 }
 
 void TForm3::N2Click() {

@@ -25,11 +25,15 @@ public:
     // What MergeOutboxClick does with the files chosen.
     void MergeKeptEntries(const QStringList& files);
     void StatisticsItemClick();
+    void SaveExcelClick();
+    // What SaveExcelClick does with the file chosen: the protocol as an Excel workbook.
+    void SaveProtocolWorkbook(const QString& fileName);
 
     QTableWidget* SG;
     QMenu* PopupMenu1;
     QAction* N1;
     QAction* StatisticsItem; // beside N1: the statistics of the whole protocol
+    QAction* SaveExcel;      // the protocol as an Excel workbook
     QAction* N2;
     QAction* MergeOutbox;
     StatisticsWindow* Statistics;

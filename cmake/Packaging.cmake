@@ -9,11 +9,12 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "test-editor lets a teacher author tests: questions with pictures, answer options with points, "
     "time limits, random subsets, scoring rules and a grading formula. test-client lets a student "
     "take a test, grades the attempt and keeps it in the test's protocol. Both show what the "
-    "protocol says of each question and print the test, its answer key, the protocol and the "
-    "statistics. test-tool inspects, builds, grades, analyses, prints, imports and exports tests "
-    "from the command line. test-server serves a test to a whole class over the school network "
-    "from the teacher's computer: the pupils' machines never get the answer key, and the "
-    "teacher sees every pupil at work.")
+    "protocol says of each question, print the test, its answer key, the protocol and the "
+    "statistics, and save the protocol and the statistics as Excel workbooks. test-tool inspects, "
+    "builds, grades, analyses, prints, imports and exports tests from the command line. "
+    "test-server serves a test to a whole class over the school network from the teacher's "
+    "computer: the pupils' machines never get the answer key, and the teacher sees every pupil at "
+    "work.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -4,6 +4,7 @@
 
 #include "Cp1251Literal.h"
 #include "Numbering.h"
+#include "PreparedTest.h"
 
 #include <charconv>
 #include <iterator>
@@ -185,4 +186,24 @@ std::string GroupAnswersGiven(const TestRec& question, const GroupChoices& group
     if (group.Unanswered > 0)
         parts.push_back(Cp1251("без ответа: ") + std::to_string(group.Unanswered));
     return Joined(parts, ", ") + Cp1251(" (ответов ") + std::to_string(group.Answers) + ")";
+}
+
+std::string GivenAnswerText(const PreparedTest& test, const AnswerView& answer) {
+    std::string text;
+    const auto& questions = test.Test().Questions();
+    if (answer.Question < questions.size()) {
+        const TestRec& question = questions[answer.Question];
+        if (question.AnswerKind == TypedAnswer) {
+            text = TypedText(answer.Data);
+        } else {
+            std::vector<std::string> texts;
+            test.ForEachPicked(answer, [&](std::size_t option) {
+                texts.push_back(question.Answers[option].Text);
+            });
+            text = Joined(texts, "; ");
+        }
+    }
+    if (test.Test().Options.RandomSubset)
+        text = Cp1251("Вопрос ") + std::to_string(answer.Question + 1) + ": " + text;
+    return text;
 }

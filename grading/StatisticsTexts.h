@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+class PreparedTest;
+struct AnswerView;
+
 // The statistics in words, Windows-1251 like every text of the core: shared by test-tool's
 // reports, the statistics window and the printed statistics.
 
@@ -74,6 +77,10 @@ std::string AnswersGiven(const TestRec& question, const QuestionStatistics& figu
 // The same for a part of the class: each option's choices, or for typed answers how often each
 // accepted answer (in quotes) was matched; then how many answered nothing, and of how many.
 std::string GroupAnswersGiven(const TestRec& question, const GroupChoices& group);
+
+// A given answer in words: the texts of the options it picks ("; " between them), or its typed
+// text. Under a random subset, where a position asks different questions, "Вопрос 7: " first.
+std::string GivenAnswerText(const PreparedTest& test, const AnswerView& answer);
 
 // An option as the reports name it: its label, or for a typed answer its text in quotes.
 std::string OptionName(const TestRec& question, std::size_t option);

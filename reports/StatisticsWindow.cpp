@@ -13,6 +13,7 @@
 #include "ReportStrings.h"
 #include "StatisticsReport.h"
 #include "StatisticsTable.h"
+#include "StatisticsWorkbook.h"
 #include "Win1251.h"
 
 #include <QChartView>
@@ -120,6 +121,10 @@ StatisticsWindow::StatisticsWindow(const CTest& test, QWidget* parent)
     PrintButton->setMenu(ReportMenu(&StatisticsWindow::PrintReport));
     PdfButton = Named(new QPushButton(QStringLiteral("Сохранить в PDF"), this), "PdfButton");
     PdfButton->setMenu(ReportMenu(&StatisticsWindow::AskPdfName));
+    ExcelButton = Named(new QPushButton(QStringLiteral("Сохранить в Excel…"), this), "ExcelButton");
+    connect(ExcelButton, &QPushButton::clicked, this, [this] {
+        AskAndSaveWorkbook(this, ReportFileName(Report::Statistics), WorkbookOfStatistics());
+    });
     // The style leaves too little room for a menu's arrow beside the text.
     for (QPushButton* button : {PrintButton, PdfButton})
         button->setMinimumWidth(button->sizeHint().width() + button->fontMetrics().height());
@@ -167,6 +172,7 @@ StatisticsWindow::StatisticsWindow(const CTest& test, QWidget* parent)
     top->addWidget(Figures, 1);
     top->addWidget(PrintButton, 0, Qt::AlignTop);
     top->addWidget(PdfButton, 0, Qt::AlignTop);
+    top->addWidget(ExcelButton, 0, Qt::AlignTop);
     auto* chartPane = new QWidget(this);
     auto* chartLayout = new QVBoxLayout(chartPane);
     chartLayout->setContentsMargins(0, 0, 0, 0);
@@ -327,6 +333,14 @@ void StatisticsWindow::SaveReportPdf(Report report, const QString& fileName) con
     const QByteArray pdf = PdfOf(*document, OrientationOf(report));
     WriteFileAtomically(QFile::encodeName(fileName).toStdString(),
                         std::vector<std::uint8_t>(pdf.begin(), pdf.end()));
+}
+
+void StatisticsWindow::SaveWorkbook(const QString& fileName) {
+    ::SaveWorkbook(this, fileName, WorkbookOfStatistics());
+}
+
+MakeWorkbook StatisticsWindow::WorkbookOfStatistics() const {
+    return [this] { return StatisticsWorkbook(test_, ComputeStatistics(test_)); };
 }
 
 void StatisticsWindow::AskPdfName(Report report) {

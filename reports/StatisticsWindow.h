@@ -2,6 +2,7 @@
 
 #include "TestModel.h"
 #include "TestStatistics.h"
+#include "WorkbookFile.h"
 
 #include <memory>
 
@@ -41,6 +42,8 @@ public:
     void PrintReport(Report report);
     // Throws FileError when the file cannot be written; an old file stays as it was.
     void SaveReportPdf(Report report, const QString& fileName) const;
+    // The statistics as an Excel workbook; the same.
+    void SaveWorkbook(const QString& fileName);
 
     QLabel* Figures;
     QLabel* Advice;
@@ -52,6 +55,7 @@ public:
     QLabel* NoChart; // in the chart's place when there is nothing to chart
     QPushButton* PrintButton;
     QPushButton* PdfButton;
+    QPushButton* ExcelButton;
 
 private:
     void Refresh();
@@ -62,6 +66,7 @@ private:
     QMenu* ReportMenu(void (StatisticsWindow::*command)(Report));
     void AskPdfName(Report report);
     QString ReportFileName(Report report) const;
+    MakeWorkbook WorkbookOfStatistics() const;
 
     const CTest& test_;
     QString path_;

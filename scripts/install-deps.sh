@@ -14,6 +14,8 @@ packages=(
     qt6-base-private-dev
     # the statistics chart; Qt Charts' CMake files need Qt OpenGL's
     qt6-charts-dev libqt6opengl6-dev
+    # Excel workbooks, and the tests' own reader of them
+    libxlsxwriter-dev python3-openpyxl
     # libwmf's pkg-config file links its own dependencies as well
     libwmf-dev libemf2svg-dev libexpat1-dev libjpeg-dev
     # run time: a face for the windows, the fonts libwmf draws metafile text with,

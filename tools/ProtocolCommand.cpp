@@ -6,15 +6,18 @@
 #include "LoadForTool.h"
 #include "OutboxMerge.h"
 #include "ProtocolTable.h"
+#include "ProtocolWorkbook.h"
 #include "SessionPlan.h"
 #include "ToolError.h"
 #include "ToolIO.h"
+#include "WorkbookOutput.h"
 
 #include <ostream>
 
 namespace {
 
 constexpr char Usage[] = "Usage: test-tool protocol FILE --csv [--output OUT]\n"
+                         "       test-tool protocol FILE --xlsx OUT\n"
                          "       test-tool protocol FILE --merge [--force] OUTBOX...\n";
 
 void ExportCsv(const Arguments& arguments, ToolStreams& streams) {
@@ -28,6 +31,15 @@ void ExportCsv(const Arguments& arguments, ToolStreams& streams) {
         WriteOutputFile(*output, csv);
     else
         WriteOutput(streams.Out, csv);
+}
+
+void ExportWorkbook(const Arguments& arguments) {
+    if (arguments.PositionalCount() > 1)
+        throw UsageError("protocol: unexpected argument " + arguments.Positional(1));
+    if (arguments.Has("--output"))
+        throw UsageError("protocol: --output goes with --csv only");
+    const CTest test = LoadForTool(arguments.Positional(0));
+    WriteWorkbookFile(*arguments.Value("--xlsx"), [&] { return ProtocolWorkbook(test); });
 }
 
 // Every outbox file, read and checked against the test before anything is
@@ -127,10 +139,14 @@ void MergeOutboxes(const Arguments& arguments, ToolStreams& streams) {
 
 void RunProtocol(const Arguments& arguments, ToolStreams& streams) {
     const bool csv = arguments.Has("--csv");
-    if (csv == arguments.Has("--merge"))
-        throw UsageError("protocol: --csv expected, or --merge (see: test-tool protocol --help)");
+    const bool xlsx = arguments.Has("--xlsx");
+    if (csv + xlsx + arguments.Has("--merge") != 1)
+        throw UsageError("protocol: --csv expected, or --xlsx or --merge, one of them (see: "
+                         "test-tool protocol --help)");
     if (csv)
         ExportCsv(arguments, streams);
+    else if (xlsx)
+        ExportWorkbook(arguments);
     else
         MergeOutboxes(arguments, streams);
 }
@@ -141,9 +157,13 @@ Command ProtocolCommand() {
     return {
         {"protocol",
          {"FILE"},
-         {{"--csv", false}, {"--output", true}, {"--merge", false}, {"--force", false}},
+         {{"--csv", false},
+          {"--xlsx", true},
+          {"--output", true},
+          {"--merge", false},
+          {"--force", false}},
          true},
-        "export the protocol as CSV, or merge attempts kept in outboxes",
+        "export the protocol as CSV or an Excel workbook, or merge attempts kept in outboxes",
         std::string(Usage) +
             "\n--csv writes the protocol of the test as CSV (RFC 4180, UTF-8 with a byte-order\n"
             "mark so that spreadsheets read Cyrillic) to standard output or, with --output, to\n"
@@ -152,6 +172,10 @@ Command ProtocolCommand() {
             "answer (the chosen options' texts, or the typed text). Points, maximum and result\n"
             "are graded anew, as the client's protocol window does. A text that begins with =,\n"
             "+, - or @ gets an apostrophe in front, so that no spreadsheet runs it as a formula.\n"
+            "\n--xlsx writes the same as an Excel workbook to OUT: a sheet \"Протокол\" with the\n"
+            "number of each entry first, numbers stored as numbers, Russian headings in a row\n"
+            "that stays in view, columns as wide as their texts. A test asked in more answers\n"
+            "than a sheet has columns is refused (exit status 2); --csv takes it.\n"
             "\n--merge adds to the protocol of FILE the entries that test-client kept in its\n"
             "outbox (*.attempt files in its data folder) because the test file could not take\n"
             "them. Every entry must fit the test: one answer per asked question, each naming a\n"

@@ -2,18 +2,25 @@
 
 #include "Command.h"
 #include "StatisticsOfFile.h"
+#include "StatisticsWorkbook.h"
 #include "StatsReports.h"
 #include "ToolError.h"
 #include "ToolIO.h"
+#include "WorkbookOutput.h"
 
 namespace {
 
 void RunStats(const Arguments& arguments, ToolStreams& streams) {
     const bool json = arguments.Has("--json");
     const bool csv = arguments.Has("--csv");
-    if (json && csv)
-        throw UsageError("stats: --json and --csv exclude each other");
+    const auto xlsx = arguments.Value("--xlsx");
+    if (json + csv + xlsx.has_value() > 1)
+        throw UsageError("stats: --json, --csv and --xlsx exclude each other");
     const auto [test, figures] = LoadStatistics(arguments.Positional(0));
+    if (xlsx) {
+        WriteWorkbookFile(*xlsx, [&] { return StatisticsWorkbook(test, figures); });
+        return;
+    }
     WriteOutput(streams.Out, json  ? StatisticsJson(test, figures)
                              : csv ? StatisticsCsv(test, figures)
                                    : StatisticsText(test, figures));
@@ -23,9 +30,9 @@ void RunStats(const Arguments& arguments, ToolStreams& streams) {
 
 Command StatsCommand() {
     return {
-        {"stats", {"FILE"}, {{"--json", false}, {"--csv", false}}},
+        {"stats", {"FILE"}, {{"--json", false}, {"--csv", false}, {"--xlsx", true}}},
         "statistics of the protocol: grades, questions, reliability",
-        "Usage: test-tool stats FILE [--json | --csv]\n"
+        "Usage: test-tool stats FILE [--json | --csv | --xlsx OUT]\n"
         "Grades every protocol entry anew, as the client's protocol window does, and prints\n"
         "what the attempts say about the test and each of its questions, as docs/statistics.md\n"
         "defines it (the figures of Moodle's quiz statistics that fit a protocol):\n"
@@ -48,7 +55,11 @@ Command StatsCommand() {
         "  --json   every figure for scripts; a figure the protocol cannot give (no attempts,\n"
         "           points that never vary, a maximum of 0) is null\n"
         "  --csv    four tables for a spreadsheet (UTF-8 with a byte-order mark): the test's\n"
-        "           figures, the results, the points, then one row per question\n\n"
+        "           figures, the results, the points, then one row per question\n"
+        "  --xlsx   an Excel workbook written to OUT: a sheet of the test's figures (with the\n"
+        "           results, the points and the advice), a sheet of the questions and a sheet\n"
+        "           of their options; numbers stored as numbers, Russian headings in a row that\n"
+        "           stays in view, columns as wide as their texts\n\n"
         "Standard deviations divide by the number of attempts less one, as a spreadsheet's\n"
         "STDEV; skewness and kurtosis are a spreadsheet's SKEW and KURT.\n",
         RunStats,

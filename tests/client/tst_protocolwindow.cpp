@@ -1,10 +1,12 @@
 #include "ClientTestData.h"
 #include "ClientWindows.h"
 #include "DialogScript.h"
+#include "FileIO.h"
 #include "Password.h"
 #include "StatisticsWindow.h"
 #include "Win1251.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,6 +53,7 @@ private slots:
     void rowHeightsCanBeChanged_data();
     void rowHeightsCanBeChanged();
     void statisticsOfTheWholeProtocol();
+    void protocolAsAWorkbook();
     void clearingWithoutPassword();
     void clearingBehindThePassword_data();
     void clearingBehindThePassword();
@@ -204,6 +207,25 @@ void ProtocolWindowTest::statisticsOfTheWholeProtocol() {
     QVERIFY(statistics.Figures->text().contains(
         QString("Средний балл:&nbsp;</td><td align=\"right\"><b>5,00</b>")));
     QCOMPARE(EntriesInFile(path), std::uint16_t(3));
+}
+
+// Beside "Статистика": the protocol as an Excel workbook (a zip file); a file that cannot be
+// written is a file error, which the program's error box shows.
+void ProtocolWindowTest::protocolAsAWorkbook() {
+    const fs::path path = folder_->Save(TestWithEntries(3), "class.test");
+    ClientWindows w;
+    w.Open(path, false);
+    ShowProtocol(w);
+    const QList<QAction*> items = w.form3.PopupMenu1->actions();
+    QCOMPARE(items.indexOf(w.form3.SaveExcel), items.indexOf(w.form3.StatisticsItem) + 1);
+    QCOMPARE(w.form3.SaveExcel->text(), QString("Сохранить в Excel…"));
+
+    const QString workbook = QString::fromStdString(folder_->Path("class.xlsx").string());
+    w.form3.SaveProtocolWorkbook(workbook);
+    QFile file(workbook);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(2), QByteArray("PK"));
+    QVERIFY_THROWS_EXCEPTION(FileError, w.form3.SaveProtocolWorkbook(workbook + "/in/a/file"));
 }
 
 void ProtocolWindowTest::clearingWithoutPassword() {

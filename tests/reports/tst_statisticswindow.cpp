@@ -186,6 +186,7 @@ private slots:
         QCOMPARE(Bars(*window.Chart).last(), 2.0);
     }
 
+    // And the statistics as an Excel workbook, a zip file.
     void savesEachReportAsPdf() {
         const CTest test = ReportTest();
         StatisticsWindow window(test);
@@ -203,6 +204,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             FileError, window.SaveReportPdf(StatisticsWindow::Report::Test,
                                             dir.filePath(QStringLiteral("missing/report.pdf"))));
+        window.SaveWorkbook(dir.filePath(QStringLiteral("statistics.xlsx")));
+        QFile workbook(dir.filePath(QStringLiteral("statistics.xlsx")));
+        QVERIFY(workbook.open(QIODevice::ReadOnly));
+        QCOMPARE(workbook.read(2), QByteArray("PK"));
     }
 };
 

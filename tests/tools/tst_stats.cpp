@@ -140,7 +140,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("two forms")
-            << QStringList{"--json", "--csv"} << 2 << "--json and --csv exclude each other";
+            << QStringList{"--json", "--csv"} << 2 << "--json, --csv and --xlsx exclude each other";
         QTest::newRow("not a test") << QStringList{} << 1 << "Файл не опознан";
     }
     void refusals() {

@@ -1,0 +1,19 @@
+// Workbooks written by test-tool.
+
+#include "WorkbookOutput.h"
+
+#include "FileIO.h"
+#include "ToolError.h"
+#include "Workbook.h"
+
+void WriteWorkbookFile(const std::string& path,
+                       const std::function<std::vector<std::uint8_t>()>& make) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = make();
+    } catch (const WorkbookTooLarge& error) {
+        throw UsageError(path + ": an Excel workbook cannot hold it (" + error.what() +
+                         "); --csv can");
+    }
+    WriteFileAtomically(path, bytes);
+}
