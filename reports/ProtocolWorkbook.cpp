@@ -2,14 +2,13 @@
 
 #include "ProtocolWorkbook.h"
 
+#include "GradeSession.h"
 #include "PreparedTest.h"
 #include "StatisticsTexts.h"
-#include "TestStatistics.h"
 #include "Win1251.h"
 #include "Workbook.h"
 
 std::vector<std::uint8_t> ProtocolWorkbook(const CTest& test) {
-    const TestStatistics figures = ComputeStatistics(test);
     Workbook book;
     QStringList headings{QStringLiteral("№"),          QStringLiteral("Данные тестируемых"),
                          QStringLiteral("Баллы"),      QStringLiteral("Максимум"),
@@ -18,17 +17,20 @@ std::vector<std::uint8_t> ProtocolWorkbook(const CTest& test) {
         headings << QStringLiteral("Ответ %1").arg(position);
     book.AddSheet(QStringLiteral("Протокол"), headings);
     const PreparedTest prepared(test);
-    for (std::size_t i = 0; i < figures.AttemptResults.size(); ++i) {
-        const AttemptResult& attempt = figures.AttemptResults[i];
+    std::size_t number = 0;
+    for (const PlpRec& entry : test.Protocol()) {
+        // Graded anew as the client grades it, every result line kept, as the CSV has them.
+        PlpRec graded = entry;
+        CollectedLines output;
+        const Scores scores = GradeAttempt(prepared, graded, output);
         book.NextRow();
-        book.Number(double(i + 1), FigureForm::Count);
-        book.Text(toUi(attempt.User));
-        book.Number(double(attempt.Points), FigureForm::Count);
-        book.Number(double(attempt.MaxPoints), FigureForm::Count);
-        book.Number(double(attempt.Percent), FigureForm::Count);
-        book.Text(toUi(ResultLine(figures.Results[attempt.Result].Lines)));
-        const AnswerList& answers = test.Protocol()[i].Answers;
-        for (auto given = answers.begin(); given != answers.end(); ++given)
+        book.Number(double(++number), FigureForm::Count);
+        book.Text(toUi(entry.User));
+        book.Number(double(graded.Points), FigureForm::Count);
+        book.Number(double(scores.MaxPoints), FigureForm::Count);
+        book.Number(double(Percentage(scores)), FigureForm::Count);
+        book.Text(toUi(ResultLine(output.lines)));
+        for (auto given = entry.Answers.begin(); given != entry.Answers.end(); ++given)
             book.Text(toUi(GivenAnswerText(prepared, given.View())));
     }
     return book.Finish();

@@ -133,7 +133,9 @@ private slots:
         QVERIFY(IsNumber(rows[1][2], 14, QStringLiteral("0")));
         QVERIFY(IsNumber(rows[1][3], 14, QStringLiteral("0")));
         QVERIFY(IsNumber(rows[1][4], 100, QStringLiteral("0")));
-        QCOMPARE(Of(rows[1][5], "v").toString(), QStringLiteral("Оценка «5» (отлично)"));
+        // Every result line, the attempt's own numbers too, as the CSV has them.
+        QCOMPARE(Of(rows[1][5], "v").toString(),
+                 QStringLiteral("Результат 100% / Оценка «5» (отлично)"));
         QCOMPARE(Of(rows[1][6], "v").toString(), QStringLiteral("Москва"));
         QCOMPARE(Of(rows[1][9], "v").toString(), QStringLiteral("байкал"));
     }
