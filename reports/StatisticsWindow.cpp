@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -168,11 +169,16 @@ StatisticsWindow::StatisticsWindow(const CTest& test, QWidget* parent)
     ChartArea->addWidget(NoChart);
     ChartArea->setMinimumHeight(200);
 
+    // The saves one under the other: in a row the buttons would push the window past a screen
+    // 1280 wide.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(PrintButton, 0, 0);
+    buttons->addWidget(PdfButton, 0, 1);
+    buttons->addWidget(ExcelButton, 1, 1);
     auto* top = new QHBoxLayout;
     top->addWidget(Figures, 1);
-    top->addWidget(PrintButton, 0, Qt::AlignTop);
-    top->addWidget(PdfButton, 0, Qt::AlignTop);
-    top->addWidget(ExcelButton, 0, Qt::AlignTop);
+    top->addLayout(buttons);
+    top->setAlignment(buttons, Qt::AlignTop);
     auto* chartPane = new QWidget(this);
     auto* chartLayout = new QVBoxLayout(chartPane);
     chartLayout->setContentsMargins(0, 0, 0, 0);

@@ -58,6 +58,9 @@ private slots:
                  QStringLiteral("никто не выбрал вариант Б"));
         QVERIFY(window.Questions->item(1, NumberColumn)->background() !=
                 window.Questions->item(0, NumberColumn)->background());
+        // Nothing is cut on a screen 1280 wide.
+        QVERIFY2(window.minimumSizeHint().width() <= 1240,
+                 qPrintable(QString::number(window.minimumSizeHint().width())));
 
         PlpRec another = test.Protocol()[0];
         another.User = "late";
