@@ -1,7 +1,7 @@
 // Reading an Aiken bank: questions, their lettered options and the ANSWER: line.
 
-#include "BankReaders.h"
-#include "DraftQuestion.h"
+#include "banks/BankReaders.h"
+#include "banks/DraftQuestion.h"
 
 #include <QRegularExpression>
 

@@ -1,13 +1,13 @@
 // Writing a test's questions as a bank, and naming what the format could not keep.
 
-#include "BankExport.h"
+#include "banks/BankExport.h"
 
-#include "BankPictures.h"
-#include "BankReaders.h"
-#include "BankWriters.h"
-#include "ImportReport.h"
-#include "Weights.h"
-#include "Win1251.h"
+#include "banks/BankPictures.h"
+#include "banks/BankReaders.h"
+#include "banks/BankWriters.h"
+#include "banks/ImportReport.h"
+#include "banks/Weights.h"
+#include "platform/Win1251.h"
 
 #include <algorithm>
 

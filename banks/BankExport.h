@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BankFormat.h"
-#include "TestModel.h"
+#include "banks/BankFormat.h"
+#include "common/TestModel.h"
 
 #include <string>
 #include <vector>

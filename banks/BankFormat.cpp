@@ -1,6 +1,6 @@
 // The bank formats, by name and by what a file's name and content say.
 
-#include "BankFormat.h"
+#include "banks/BankFormat.h"
 
 #include <QRegularExpression>
 #include <QString>

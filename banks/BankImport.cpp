@@ -1,8 +1,8 @@
 // Reading a bank file whole: its encoding, its format's reader, and the questions it gives.
 
-#include "BankImport.h"
+#include "banks/BankImport.h"
 
-#include "BankReaders.h"
+#include "banks/BankReaders.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BankFormat.h"
-#include "ImportResult.h"
+#include "banks/BankFormat.h"
+#include "banks/ImportResult.h"
 
 #include <QByteArray>
 

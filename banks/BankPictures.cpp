@@ -1,8 +1,8 @@
 // Pictures brought in from a bank, read no larger than a test keeps them.
 
-#include "BankPictures.h"
+#include "banks/BankPictures.h"
 
-#include "ImageConvert.h"
+#include "platform/ImageConvert.h"
 
 #include <algorithm>
 #include <cmath>

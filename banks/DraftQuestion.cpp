@@ -1,10 +1,10 @@
 // A bank's question as read, turned into a test's question or left out with its reason.
 
-#include "DraftQuestion.h"
+#include "banks/DraftQuestion.h"
 
-#include "BankPictures.h"
-#include "ModelText.h"
-#include "Weights.h"
+#include "banks/BankPictures.h"
+#include "banks/ModelText.h"
+#include "banks/Weights.h"
 
 #include <algorithm>
 

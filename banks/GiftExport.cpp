@@ -1,9 +1,9 @@
 // Writing a test's questions as GIFT.
 
-#include "BankWriters.h"
-#include "GiftText.h"
-#include "Weights.h"
-#include "Win1251.h"
+#include "banks/BankWriters.h"
+#include "banks/GiftText.h"
+#include "banks/Weights.h"
+#include "platform/Win1251.h"
 
 namespace {
 

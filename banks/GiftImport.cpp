@@ -1,10 +1,10 @@
 // Reading a GIFT bank, one question block at a time.
 
-#include "BankReaders.h"
-#include "DraftQuestion.h"
-#include "GiftText.h"
-#include "HtmlText.h"
-#include "Weights.h"
+#include "banks/BankReaders.h"
+#include "banks/DraftQuestion.h"
+#include "banks/GiftText.h"
+#include "banks/HtmlText.h"
+#include "banks/Weights.h"
 
 #include <optional>
 #include <utility>

@@ -1,6 +1,6 @@
 // GIFT's escapes, read and written.
 
-#include "GiftText.h"
+#include "banks/GiftText.h"
 
 namespace {
 

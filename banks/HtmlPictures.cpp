@@ -1,6 +1,6 @@
 // The pictures an HTML text of a bank shows.
 
-#include "HtmlPictures.h"
+#include "banks/HtmlPictures.h"
 
 namespace {
 

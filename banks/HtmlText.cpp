@@ -1,6 +1,6 @@
 // The plain text a browser shows for the HTML of a bank's question.
 
-#include "HtmlText.h"
+#include "banks/HtmlText.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The words of an import's report: why questions were left out, what changed on the way in.
 
-#include "ImportReport.h"
+#include "banks/ImportReport.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // A bank's text in the model's form, with the characters replaced or lost on the way.
 
-#include "ModelText.h"
+#include "banks/ModelText.h"
 
-#include "KeptCharacters.h"
+#include "platform/KeptCharacters.h"
 
 #include <QHash>
 #include <QStringList>

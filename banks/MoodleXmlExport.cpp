@@ -1,10 +1,10 @@
 // Writing a test's questions as Moodle XML.
 
-#include "BankPictures.h"
-#include "BankWriters.h"
-#include "HtmlText.h"
-#include "Weights.h"
-#include "Win1251.h"
+#include "banks/BankPictures.h"
+#include "banks/BankWriters.h"
+#include "banks/HtmlText.h"
+#include "banks/Weights.h"
+#include "platform/Win1251.h"
 
 #include <QXmlStreamWriter>
 

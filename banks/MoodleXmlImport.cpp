@@ -1,11 +1,11 @@
 // Reading a Moodle XML bank: its questions, texts and embedded pictures.
 
-#include "BankReaders.h"
-#include "DraftQuestion.h"
-#include "HtmlPictures.h"
-#include "HtmlText.h"
-#include "Weights.h"
-#include "XmlWalker.h"
+#include "banks/BankReaders.h"
+#include "banks/DraftQuestion.h"
+#include "banks/HtmlPictures.h"
+#include "banks/HtmlText.h"
+#include "banks/Weights.h"
+#include "banks/XmlWalker.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 // A bank's answer weights in percent turned into a test's points, and back.
 
-#include "Weights.h"
+#include "banks/Weights.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Walking a Moodle XML file element by element, refusing what it must not read.
 
-#include "XmlWalker.h"
+#include "banks/XmlWalker.h"
 
 bool XmlWalker::ReadNextStartElement() {
     while (true) {

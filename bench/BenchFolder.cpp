@@ -1,6 +1,6 @@
 // The folder a benchmark run writes its files in.
 
-#include "BenchFolder.h"
+#include "bench/BenchFolder.h"
 
 #include <cstdlib>
 #include <stdexcept>

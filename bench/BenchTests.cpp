@@ -1,15 +1,15 @@
 // The tests the benchmarks load, save and show.
 
-#include "BenchTests.h"
+#include "bench/BenchTests.h"
 
-#include "AnswerLayout.h"
-#include "Cp1251Literal.h"
-#include "FileIO.h"
-#include "Random.h"
-#include "TestFile.h"
-#include "TestFileLayout.h"
-#include "TextCodec.h"
-#include "VarInt.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+#include "common/FileIO.h"
+#include "common/Random.h"
+#include "common/TestFile.h"
+#include "common/TestFileLayout.h"
+#include "common/TextCodec.h"
+#include "common/VarInt.h"
 
 #include <random>
 

@@ -1,11 +1,11 @@
 // test-editor's start, timed in a fresh process up to the painted question grid.
 
-#include "EditorStart.h"
+#include "bench/EditorStart.h"
 
-#include "Application.h"
-#include "EditorWindows.h"
-#include "StringGrid.h"
-#include "Unit1.h"
+#include "editor/EditorWindows.h"
+#include "editor/Unit1.h"
+#include "platform/Application.h"
+#include "platform/StringGrid.h"
 
 #include <chrono>
 #include <cstdio>

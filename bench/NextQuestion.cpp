@@ -1,12 +1,12 @@
 // The client's "Дальше  >>" between two questions with large pictures, timed.
 
-#include "NextQuestion.h"
+#include "bench/NextQuestion.h"
 
-#include "Password.h"
-#include "Random.h"
-#include "Unit1_2.h"
-#include "Unit2_2.h"
-#include "Unit3_2.h"
+#include "client/Unit1_2.h"
+#include "client/Unit2_2.h"
+#include "client/Unit3_2.h"
+#include "common/Random.h"
+#include "common/ui/Password.h"
 
 #include <chrono>
 #include <stdexcept>

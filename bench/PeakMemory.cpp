@@ -1,9 +1,9 @@
 // The peak memory of a load, taken in a fresh process.
 
-#include "PeakMemory.h"
+#include "bench/PeakMemory.h"
 
-#include "GradeSession.h"
-#include "TestFile.h"
+#include "common/TestFile.h"
+#include "grading/GradeSession.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The system's own reading and writing of the bytes that loads and saves are measured against.
 
-#include "RawFileIO.h"
+#include "bench/RawFileIO.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // The table of every case a benchmark run ends with.
 
-#include "Summary.h"
+#include "bench/Summary.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Wall-clock and processor time of a piece of work.
 
-#include "Timing.h"
+#include "bench/Timing.h"
 
 #include <chrono>
 #include <ctime>

@@ -2,9 +2,9 @@
 // titles, comments, one and several right answers with weights, true/false,
 // short answers and escapes, in Russian; and a hostile one at growing sizes.
 
-#include "BankImport.h"
-#include "Summary.h"
-#include "Timing.h"
+#include "banks/BankImport.h"
+#include "bench/Summary.h"
+#include "bench/Timing.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,14 +5,14 @@
 //   bench_class [benchmark option...]
 //   bench_class --client PATH   (one client: started by the benchmark)
 
-#include "BenchFolder.h"
-#include "Password.h"
-#include "Random.h"
-#include "Summary.h"
-#include "TestFile.h"
-#include "Unit1_2.h"
-#include "Unit2_2.h"
-#include "Unit3_2.h"
+#include "bench/BenchFolder.h"
+#include "bench/Summary.h"
+#include "client/Unit1_2.h"
+#include "client/Unit2_2.h"
+#include "client/Unit3_2.h"
+#include "common/Random.h"
+#include "common/TestFile.h"
+#include "common/ui/Password.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

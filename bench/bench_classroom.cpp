@@ -7,11 +7,11 @@
 // and the time to the last of the 200 results.
 //   bench_classroom [PUPILS]
 
-#include "AnswerLayout.h"
-#include "BenchFolder.h"
-#include "ClassConnection.h"
-#include "Summary.h"
-#include "TestFile.h"
+#include "bench/BenchFolder.h"
+#include "bench/Summary.h"
+#include "classroom/ClassConnection.h"
+#include "common/AnswerLayout.h"
+#include "common/TestFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -269,8 +269,8 @@ int main(int argc, char** argv) {
     AddTimeRow("classroom: finish p99", {Percentile(run.FinishSeconds, 0.99)}, 1.0);
     AddTimeRow("classroom: last of the results", {lastResult}, 3.0);
     if (lost + doubled + run.Problems > 0)
-        AddFailedRow("classroom: every attempt once", std::to_string(lost) + " lost, " +
-                                                           std::to_string(doubled) + " doubled");
+        AddFailedRow("classroom: every attempt once",
+                     std::to_string(lost) + " lost, " + std::to_string(doubled) + " doubled");
     PrintSummary();
     return lost + doubled + run.Problems > 0 ? 1 : 0;
 }

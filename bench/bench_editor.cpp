@@ -2,11 +2,11 @@
 // line, from the start of the process to the painted question grid, less an
 // empty start to its painted main window; the two taken in turns.
 
-#include "BenchFolder.h"
-#include "BenchTests.h"
-#include "EditorStart.h"
-#include "Summary.h"
-#include "TestFile.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchTests.h"
+#include "bench/EditorStart.h"
+#include "bench/Summary.h"
+#include "common/TestFile.h"
 
 #include <benchmark/benchmark.h>
 

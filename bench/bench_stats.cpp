@@ -2,15 +2,15 @@
 // full protocol: 65 535 attempts at 100 questions of every kind, from the model in memory and as
 // `test-tool stats` gives them from the file.
 
-#include "AnswerLayout.h"
-#include "BenchTests.h"
-#include "Cp1251Literal.h"
-#include "GradeSession.h"
-#include "Summary.h"
-#include "TestFile.h"
-#include "TestStatistics.h"
-#include "Timing.h"
-#include "Tool.h"
+#include "bench/BenchTests.h"
+#include "bench/Summary.h"
+#include "bench/Timing.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+#include "common/TestFile.h"
+#include "grading/GradeSession.h"
+#include "grading/TestStatistics.h"
+#include "tools/Tool.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

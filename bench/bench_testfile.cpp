@@ -3,15 +3,15 @@
 // size of the file; the client's move to a question with large pictures.
 // Prints one table at the end: case, what was measured, ratio, goal.
 
-#include "BenchFolder.h"
-#include "BenchTests.h"
-#include "FileIO.h"
-#include "NextQuestion.h"
-#include "PeakMemory.h"
-#include "RawFileIO.h"
-#include "Summary.h"
-#include "TestFile.h"
-#include "Timing.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchTests.h"
+#include "bench/NextQuestion.h"
+#include "bench/PeakMemory.h"
+#include "bench/RawFileIO.h"
+#include "bench/Summary.h"
+#include "bench/Timing.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
 
 #include <benchmark/benchmark.h>
 #include <functional>

@@ -1,6 +1,6 @@
 // The class code: its characters, and the certificate pin it carries.
 
-#include "ClassCode.h"
+#include "classroom/ClassCode.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 // The pupil's side of a class: requests over HTTPS to a server pinned by the class code.
 
-#include "ClassConnection.h"
+#include "classroom/ClassConnection.h"
 
-#include "AttemptRecord.h"
-#include "ClassApi.h"
+#include "classroom/ClassApi.h"
+#include "protocol/AttemptRecord.h"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>

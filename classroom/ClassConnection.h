@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassCode.h"
-#include "ClassMessages.h"
+#include "classroom/ClassCode.h"
+#include "classroom/ClassMessages.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // The JSON of the class's requests and replies.
 
-#include "ClassMessages.h"
+#include "classroom/ClassMessages.h"
 
-#include "ClassApi.h"
+#include "classroom/ClassApi.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AnswerRec.h"
-#include "QuestionPaper.h"
-#include "WireJson.h"
+#include "classroom/QuestionPaper.h"
+#include "classroom/WireJson.h"
+#include "common/AnswerRec.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 // The question paper: a test less its key, as JSON and back into a test to show.
 
-#include "QuestionPaper.h"
+#include "classroom/QuestionPaper.h"
 
-#include "WirePicture.h"
+#include "classroom/WirePicture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

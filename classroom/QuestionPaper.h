@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestModel.h"
-#include "WireJson.h"
+#include "classroom/WireJson.h"
+#include "common/TestModel.h"
 
 #include <cstdint>
 #include <string>

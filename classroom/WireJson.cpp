@@ -1,8 +1,8 @@
 // Strict reading of the JSON that travels between a class's server and its pupils.
 
-#include "WireJson.h"
+#include "classroom/WireJson.h"
 
-#include "Win1251.h"
+#include "platform/Win1251.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 // A question's picture as JSON: the held pixel bytes, zlib-compressed, in base 64.
 
-#include "WirePicture.h"
+#include "classroom/WirePicture.h"
 
 #include <cstring>
 

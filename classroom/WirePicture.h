@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bitmap.h"
-#include "WireJson.h"
+#include "classroom/WireJson.h"
+#include "common/Bitmap.h"
 
 #include <QJsonObject>
 

@@ -1,14 +1,14 @@
 // The main window: its layout and menu, and the commands that lead elsewhere.
 
-#include "Unit1_2.h"
+#include "client/Unit1_2.h"
 
-#include "FitText.h"
-#include "FontConvert.h"
-#include "MessageBox.h"
-#include "Password.h"
-#include "ProgramIcon.h"
-#include "ShowInFront.h"
-#include "Win1251.h"
+#include "common/ui/Password.h"
+#include "desktop/ProgramIcon.h"
+#include "platform/FitText.h"
+#include "platform/FontConvert.h"
+#include "platform/MessageBox.h"
+#include "platform/ShowInFront.h"
+#include "platform/Win1251.h"
 
 #include <algorithm>
 

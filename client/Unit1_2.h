@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AttemptRecord.h"
-#include "QuestionView.h"
-#include "Random.h"
-#include "SharedFileLock.h"
-#include "TestModel.h"
+#include "common/Random.h"
+#include "common/TestModel.h"
+#include "platform/QuestionView.h"
+#include "protocol/AttemptRecord.h"
+#include "protocol/SharedFileLock.h"
 
 #include <array>
 #include <bitset>

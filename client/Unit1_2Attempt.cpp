@@ -2,14 +2,14 @@
 // interrupted attempt go on, and what the student is told when the test file
 // did not take the finished attempt's entry.
 
-#include "Application.h"
-#include "AttemptDelivery.h"
-#include "AttemptStore.h"
-#include "FileIO.h"
-#include "MessageBox.h"
-#include "OutboxMerge.h"
-#include "SystemReason.h"
-#include "Unit1_2.h"
+#include "client/Unit1_2.h"
+#include "common/FileIO.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemReason.h"
+#include "protocol/AttemptDelivery.h"
+#include "protocol/AttemptStore.h"
+#include "protocol/OutboxMerge.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
 // The main window's question area: one question with its pictures and answer
 // controls, and the answer the test-taker gives there.
 
-#include "AnswerLayout.h"
-#include "ChoiceButtons.h"
-#include "SessionPlan.h"
-#include "TypedAnswer.h"
-#include "Unit1_2.h"
-#include "Win1251.h"
+#include "client/Unit1_2.h"
+#include "common/AnswerLayout.h"
+#include "grading/TypedAnswer.h"
+#include "platform/ChoiceButtons.h"
+#include "platform/Win1251.h"
+#include "protocol/SessionPlan.h"
 
 #include <algorithm>
 

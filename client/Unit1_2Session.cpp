@@ -1,17 +1,17 @@
 // The main window's session: opening a test, moving between its questions,
 // the countdown and the finish.
 
-#include "Application.h"
-#include "AttemptDelivery.h"
-#include "FileIO.h"
-#include "GradeSession.h"
-#include "MessageBox.h"
-#include "Password.h"
-#include "QtLoadTestUi.h"
-#include "SessionPlan.h"
-#include "TestFile.h"
-#include "UiPause.h"
-#include "Unit1_2.h"
+#include "client/Unit1_2.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
+#include "common/ui/Password.h"
+#include "common/ui/QtLoadTestUi.h"
+#include "grading/GradeSession.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/UiPause.h"
+#include "protocol/AttemptDelivery.h"
+#include "protocol/SessionPlan.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "Unit2_2.h"
+#include "client/Unit2_2.h"
 
-#include "Win1251.h"
+#include "platform/Win1251.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GradeSession.h"
+#include "grading/GradeSession.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "Password.h"
-#include "Random.h"
-#include "Unit1_2.h"
-#include "Unit2_2.h"
-#include "Unit3_2.h"
+#include "client/Unit1_2.h"
+#include "client/Unit2_2.h"
+#include "client/Unit3_2.h"
+#include "common/Random.h"
+#include "common/ui/Password.h"
+#include "platform/Application.h"
 
 #include <memory>
 

@@ -1,8 +1,6 @@
 # Fails when a folder of the programs includes a header of a folder below it in
 # the layers, or when the core includes Qt.
 #   cmake -DROOT=source-dir -P IncludeLayers.cmake
-# A header is found by its name in the folders below; one of the including
-# folder's own headers comes first.
 cmake_minimum_required(VERSION 3.25)
 
 # Each folder with the folders it may include besides itself.
@@ -43,10 +41,15 @@ foreach(folder IN LISTS top)
     endif()
 endforeach()
 
-foreach(folder IN LISTS folders)
-    file(GLOB headers RELATIVE ${ROOT}/${folder} ${ROOT}/${folder}/*.h)
-    foreach(header IN LISTS headers)
-        list(APPEND homes_${header} ${folder})
+# Every quoted include names its folder from the project root, so the folder it
+# reaches into is read from the line itself.
+file(GLOB_RECURSE outsideCode ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/bench/*.h
+     ${ROOT}/bench/*.cpp ${ROOT}/fuzz/*.h ${ROOT}/fuzz/*.cpp)
+foreach(file IN LISTS outsideCode)
+    file(RELATIVE_PATH name ${ROOT} ${file})
+    file(STRINGS ${file} includes REGEX "^#include \"[^/\"]+\\.h\"")
+    foreach(line IN LISTS includes)
+        list(APPEND failures "${name}: ${line}: an include names its folder")
     endforeach()
 endforeach()
 
@@ -62,20 +65,11 @@ foreach(folder IN LISTS folders)
             if(NOT line MATCHES "^#include \"([^\"]+)\"")
                 continue()
             endif()
-            get_filename_component(header "${CMAKE_MATCH_1}" NAME)
-            set(homes ${homes_${header}})
-            if(NOT homes OR folder IN_LIST homes)
-                continue()
-            endif()
-            set(allowed FALSE)
-            foreach(home IN LISTS homes)
-                if(home IN_LIST uses_${folder})
-                    set(allowed TRUE)
-                endif()
-            endforeach()
-            if(NOT allowed)
-                list(JOIN homes " or " where)
-                list(APPEND failures "${name}: ${line}: ${folder}/ may not use ${where}/")
+            get_filename_component(home "${CMAKE_MATCH_1}" DIRECTORY)
+            if(home STREQUAL "")
+                list(APPEND failures "${name}: ${line}: an include names its folder")
+            elseif(NOT home STREQUAL folder AND NOT home IN_LIST uses_${folder})
+                list(APPEND failures "${name}: ${line}: ${folder}/ may not use ${home}/")
             endif()
         endforeach()
     endforeach()

@@ -1,8 +1,8 @@
 // How the bytes of a given answer hold it, for each kind of question.
 
-#include "AnswerLayout.h"
+#include "common/AnswerLayout.h"
 
-#include "TestModel.h"
+#include "common/TestModel.h"
 
 #include <algorithm>
 

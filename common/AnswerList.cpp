@@ -1,6 +1,6 @@
 // The given answers of a protocol entry, packed.
 
-#include "AnswerList.h"
+#include "common/AnswerList.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnswerRec.h"
+#include "common/AnswerRec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // One given answer: the bytes up to the last one written.
 
-#include "AnswerRec.h"
+#include "common/AnswerRec.h"
 
 #include <algorithm>
 

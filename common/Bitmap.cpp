@@ -1,6 +1,6 @@
 // A question's picture: its pixel format and packed pixels.
 
-#include "Bitmap.h"
+#include "common/Bitmap.h"
 
 #include <algorithm>
 #include <cstring>

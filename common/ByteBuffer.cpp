@@ -1,6 +1,6 @@
 // The cursors the test file is written and parsed with.
 
-#include "ByteBuffer.h"
+#include "common/ByteBuffer.h"
 
 #include <cassert>
 

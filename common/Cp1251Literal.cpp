@@ -1,6 +1,6 @@
 // The program's UTF-8 literals in Windows-1251, as the core keeps every text.
 
-#include "Cp1251Literal.h"
+#include "common/Cp1251Literal.h"
 
 namespace {
 

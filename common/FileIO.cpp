@@ -1,8 +1,8 @@
 // Reading whole files and writing them atomically; the file system's failures as one error.
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
-#include "SaveTemporary.h"
+#include "common/SaveTemporary.h"
 
 #include <cerrno>
 #include <cstring>

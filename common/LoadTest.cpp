@@ -1,8 +1,8 @@
 // Loading a test for the user: the refusals they see, and the password.
 
-#include "Cp1251Literal.h"
-#include "TestFile.h"
-#include "TextCodec.h"
+#include "common/Cp1251Literal.h"
+#include "common/TestFile.h"
+#include "common/TextCodec.h"
 
 std::string NotATestMessage() {
     return Cp1251("Файл не опознан");

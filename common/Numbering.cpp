@@ -1,9 +1,9 @@
 // The numbering styles of answer options: letters, numbers and Roman numerals.
 
-#include "Numbering.h"
+#include "common/Numbering.h"
 
-#include "Cp1251Literal.h"
-#include "TextCodec.h"
+#include "common/Cp1251Literal.h"
+#include "common/TextCodec.h"
 
 bool LowerRoman = false;
 

@@ -4,12 +4,12 @@
 // the field, what it held and at which byte; those words are put together only
 // then, while reading keeps no more than names and indexes.
 
-#include "AnswerLayout.h"
-#include "ParseTestSteps.h"
-#include "TestFile.h"
-#include "TestFileLayout.h"
-#include "TextCodec.h"
-#include "VarInt.h"
+#include "common/AnswerLayout.h"
+#include "common/ParseTestSteps.h"
+#include "common/TestFile.h"
+#include "common/TestFileLayout.h"
+#include "common/TextCodec.h"
+#include "common/VarInt.h"
 
 #include <algorithm>
 #include <limits>

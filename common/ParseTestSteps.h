@@ -2,7 +2,7 @@
 
 // Steps of the reader for a file read a block at a time.
 
-#include "TestFile.h"
+#include "common/TestFile.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 // The random numbers of the programs, seeded from the clock or by a test.
 
-#include "Random.h"
+#include "common/Random.h"
 
 #include <chrono>
 

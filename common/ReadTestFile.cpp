@@ -3,9 +3,9 @@
 // done afterwards, its few XORs a page would touch every page of a large file
 // once more, which costs about as much as reading it.
 
-#include "ParseTestSteps.h"
-#include "TestFile.h"
-#include "TestFileLayout.h"
+#include "common/ParseTestSteps.h"
+#include "common/TestFile.h"
+#include "common/TestFileLayout.h"
 
 #include <algorithm>
 #include <optional>

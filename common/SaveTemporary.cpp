@@ -1,8 +1,8 @@
 // The temporary file a save writes and renames over its target; those of killed saves cleared.
 
-#include "SaveTemporary.h"
+#include "common/SaveTemporary.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ByteBuffer.h"
-#include "FileIO.h"
-#include "Random.h"
-#include "TestModel.h"
+#include "common/ByteBuffer.h"
+#include "common/FileIO.h"
+#include "common/Random.h"
+#include "common/TestModel.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // The edit password's key, part of the test file's layout.
 
-#include "TestFileLayout.h"
+#include "common/TestFileLayout.h"
 
-#include "Numbering.h"
+#include "common/Numbering.h"
 
 namespace test_file {
 

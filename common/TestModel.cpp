@@ -1,6 +1,6 @@
 // The test model: questions, options and protocol entries, and the operations on them.
 
-#include "TestModel.h"
+#include "common/TestModel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnswerList.h"
-#include "Bitmap.h"
+#include "common/AnswerList.h"
+#include "common/Bitmap.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 // The five-bit text code of the test file.
 
-#include "TextCodec.h"
+#include "common/TextCodec.h"
 
-#include "Cp1251Literal.h"
+#include "common/Cp1251Literal.h"
 
 #include <algorithm>
 

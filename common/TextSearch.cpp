@@ -1,6 +1,6 @@
 // Whether any of some words occurs in a text, Latin letters compared without case.
 
-#include "TextSearch.h"
+#include "common/TextSearch.h"
 
 #include <algorithm>
 

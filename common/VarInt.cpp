@@ -1,6 +1,6 @@
 // The test file's variable-length integers.
 
-#include "VarInt.h"
+#include "common/VarInt.h"
 
 #include <bit>
 

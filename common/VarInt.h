@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ByteBuffer.h"
+#include "common/ByteBuffer.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // Writing a test into the bytes of a .test file, and saving it.
 
-#include "AnswerLayout.h"
-#include "TestFile.h"
-#include "TestFileLayout.h"
-#include "TextCodec.h"
-#include "VarInt.h"
+#include "common/AnswerLayout.h"
+#include "common/TestFile.h"
+#include "common/TestFileLayout.h"
+#include "common/TextCodec.h"
+#include "common/VarInt.h"
 
 #include <algorithm>
 #include <bit>

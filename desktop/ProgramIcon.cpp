@@ -1,6 +1,6 @@
 // The icon each program shows on its windows.
 
-#include "ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The editor's save of a test over a file that a class may be writing to.
-#include "DocumentSave.h"
+#include "editor/DocumentSave.h"
 
-#include "LossWarnings.h"
-#include "MessageBox.h"
-#include "SharedTestSave.h"
-#include "TestDocument.h"
-#include "UiPause.h"
+#include "editor/LossWarnings.h"
+#include "editor/TestDocument.h"
+#include "platform/MessageBox.h"
+#include "platform/UiPause.h"
+#include "protocol/SharedTestSave.h"
 
 #include <system_error>
 

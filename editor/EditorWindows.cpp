@@ -1,13 +1,13 @@
 // The editor's windows, created and destroyed together.
 
-#include "EditorWindows.h"
+#include "editor/EditorWindows.h"
 
-#include "Password.h"
-#include "Unit1.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit6.h"
+#include "common/ui/Password.h"
+#include "editor/Unit1.h"
+#include "editor/Unit3.h"
+#include "editor/Unit4.h"
+#include "editor/Unit5.h"
+#include "editor/Unit6.h"
 
 EditorWindows::EditorWindows() {
     Form1 = new TForm1;

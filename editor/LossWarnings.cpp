@@ -1,11 +1,11 @@
 // The questions the editor asks before something the author made is lost.
 
-#include "LossWarnings.h"
+#include "editor/LossWarnings.h"
 
-#include "KeptCharacters.h"
-#include "MessageBox.h"
-#include "TestModel.h"
-#include "Win1251.h"
+#include "common/TestModel.h"
+#include "platform/KeptCharacters.h"
+#include "platform/MessageBox.h"
+#include "platform/Win1251.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The file menu's "Импорт вопросов…" and "Экспорт…".
 
-#include "QuestionBankMenu.h"
+#include "editor/QuestionBankMenu.h"
 
-#include "BankExport.h"
-#include "BankImport.h"
-#include "FileIO.h"
-#include "ImportReport.h"
-#include "MessageBox.h"
-#include "NamedWidgets.h"
-#include "TestDocument.h"
+#include "banks/BankExport.h"
+#include "banks/BankImport.h"
+#include "banks/ImportReport.h"
+#include "common/FileIO.h"
+#include "editor/TestDocument.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedWidgets.h"
 
 #include <algorithm>
 

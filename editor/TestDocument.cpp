@@ -1,8 +1,8 @@
 // A document window as the other windows see it.
 
-#include "TestDocument.h"
+#include "editor/TestDocument.h"
 
-#include "LossWarnings.h"
+#include "editor/LossWarnings.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EntryKeys.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "protocol/EntryKeys.h"
 
 #include <optional>
 #include <vector>

@@ -1,19 +1,19 @@
 // The editor's main window: the frame of the document windows, and the menus.
 
-#include "Unit1.h"
+#include "editor/Unit1.h"
 
-#include "Application.h"
-#include "DocumentSave.h"
-#include "MessageBox.h"
-#include "NamedWidgets.h"
-#include "Password.h"
-#include "ProgramIcon.h"
-#include "QtLoadTestUi.h"
-#include "QuestionBankMenu.h"
-#include "StatisticsWindow.h"
-#include "UiPause.h"
-#include "Unit2.h"
-#include "WindowPlacement.h"
+#include "common/ui/Password.h"
+#include "common/ui/QtLoadTestUi.h"
+#include "desktop/ProgramIcon.h"
+#include "editor/DocumentSave.h"
+#include "editor/QuestionBankMenu.h"
+#include "editor/Unit2.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedWidgets.h"
+#include "platform/UiPause.h"
+#include "platform/WindowPlacement.h"
+#include "reports/StatisticsWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

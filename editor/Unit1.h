@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedFileLock.h"
+#include "protocol/SharedFileLock.h"
 
 #include <chrono>
 

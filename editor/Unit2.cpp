@@ -1,14 +1,14 @@
 // A document window: one test, its questions listed in a grid.
 
-#include "Unit2.h"
+#include "editor/Unit2.h"
 
-#include "LossWarnings.h"
-#include "NamedWidgets.h"
-#include "StringGrid.h"
-#include "TestModel.h"
-#include "Unit3.h"
-#include "Unit6.h"
-#include "Win1251.h"
+#include "common/TestModel.h"
+#include "editor/LossWarnings.h"
+#include "editor/Unit3.h"
+#include "editor/Unit6.h"
+#include "platform/NamedWidgets.h"
+#include "platform/StringGrid.h"
+#include "platform/Win1251.h"
 
 #include <QCloseEvent>
 #include <QMenu>

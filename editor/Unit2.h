@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestDocument.h"
+#include "editor/TestDocument.h"
 
 #include <functional>
 

@@ -1,22 +1,22 @@
 // The question editor.
 
-#include "Unit3.h"
+#include "editor/Unit3.h"
 
-#include "FitText.h"
-#include "ImageBox.h"
-#include "LossWarnings.h"
-#include "MessageBox.h"
-#include "NamedWidgets.h"
-#include "PictureFile.h"
-#include "RadioGroup.h"
-#include "ShowInFront.h"
-#include "StringGrid.h"
-#include "TestDocument.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "WaitWhile.h"
-#include "Win1251.h"
-#include "WindowPlacement.h"
+#include "editor/LossWarnings.h"
+#include "editor/TestDocument.h"
+#include "editor/Unit4.h"
+#include "editor/Unit5.h"
+#include "platform/FitText.h"
+#include "platform/ImageBox.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedWidgets.h"
+#include "platform/PictureFile.h"
+#include "platform/RadioGroup.h"
+#include "platform/ShowInFront.h"
+#include "platform/StringGrid.h"
+#include "platform/WaitWhile.h"
+#include "platform/Win1251.h"
+#include "platform/WindowPlacement.h"
 
 #include <algorithm>
 #include <memory>

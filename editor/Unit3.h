@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestModel.h"
+#include "common/TestModel.h"
 
 #include <QPointer>
 #include <QWidget>

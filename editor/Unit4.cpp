@@ -1,12 +1,12 @@
 // The answer dialog: one answer option's text, points and correctness.
 
-#include "Unit4.h"
+#include "editor/Unit4.h"
 
-#include "FitText.h"
-#include "LossWarnings.h"
-#include "NamedWidgets.h"
-#include "SpinEdit.h"
-#include "Win1251.h"
+#include "editor/LossWarnings.h"
+#include "platform/FitText.h"
+#include "platform/NamedWidgets.h"
+#include "platform/SpinEdit.h"
+#include "platform/Win1251.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // The question preview: a question as a test-taker will see it.
 
-#include "Unit5.h"
+#include "editor/Unit5.h"
 
-#include "ChoiceButtons.h"
-#include "NamedWidgets.h"
-#include "ShowInFront.h"
+#include "platform/ChoiceButtons.h"
+#include "platform/NamedWidgets.h"
+#include "platform/ShowInFront.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuestionView.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "platform/QuestionView.h"
 
 #include <optional>
 #include <vector>

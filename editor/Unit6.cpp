@@ -1,21 +1,21 @@
 // The test settings dialog.
 
-#include "Unit6.h"
+#include "editor/Unit6.h"
 
-#include "ClickLabel.h"
-#include "FontConvert.h"
-#include "FontDialog.h"
-#include "FormulaCheck.h"
-#include "LossWarnings.h"
-#include "MessageBox.h"
-#include "NamedWidgets.h"
-#include "Password.h"
-#include "ShowInFront.h"
-#include "SpinEdit.h"
-#include "TestDocument.h"
-#include "Unit6Texts.h"
-#include "Win1251.h"
-#include "WrapPushButton.h"
+#include "common/ui/Password.h"
+#include "editor/LossWarnings.h"
+#include "editor/TestDocument.h"
+#include "editor/Unit6Texts.h"
+#include "grading/FormulaCheck.h"
+#include "platform/ClickLabel.h"
+#include "platform/FontConvert.h"
+#include "platform/FontDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedWidgets.h"
+#include "platform/ShowInFront.h"
+#include "platform/SpinEdit.h"
+#include "platform/Win1251.h"
+#include "platform/WrapPushButton.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 // Where the settings dialog's controls go at the desktop's fonts.
 
-#include "ClickLabel.h"
-#include "FitText.h"
-#include "SpinEdit.h"
-#include "Unit6.h"
-#include "WrapPushButton.h"
+#include "editor/Unit6.h"
+#include "platform/ClickLabel.h"
+#include "platform/FitText.h"
+#include "platform/SpinEdit.h"
+#include "platform/WrapPushButton.h"
 
 #include <algorithm>
 

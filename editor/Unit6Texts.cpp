@@ -1,6 +1,6 @@
 // The fixed texts of the settings dialog.
 
-#include "Unit6Texts.h"
+#include "editor/Unit6Texts.h"
 
 QStringList FormulaPreset(int position) {
     switch (position) {

@@ -1,8 +1,8 @@
 // test-editor: the application object and the editor's windows.
 
-#include "Application.h"
-#include "EditorWindows.h"
-#include "Unit1.h"
+#include "editor/EditorWindows.h"
+#include "editor/Unit1.h"
+#include "platform/Application.h"
 
 int main(int argc, char* argv[]) {
     Application application(argc, argv, QStringLiteral("Редактор тестов"));

@@ -1,12 +1,12 @@
 // What a bank import promises, checked for the fuzz targets of the three formats.
 
-#include "BankRoundTrip.h"
+#include "fuzz/BankRoundTrip.h"
 
-#include "BankExport.h"
-#include "BankImport.h"
-#include "FuzzCheck.h"
-#include "ImportReport.h"
-#include "TestFile.h"
+#include "banks/BankExport.h"
+#include "banks/BankImport.h"
+#include "banks/ImportReport.h"
+#include "common/TestFile.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BankFormat.h"
+#include "banks/BankFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Any bytes are a journal or an outbox file, or a refusal that says why; an
 // attempt read writes out and reads back as it was.
 
-#include "AttemptRecord.h"
-#include "FuzzCheck.h"
+#include "fuzz/FuzzCheck.h"
+#include "protocol/AttemptRecord.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Any request, with no token, the token of a fresh attempt, of one that lives
-// through the run or a made-up one, gets a reply the service means: a status it gives, a body of JSON, and a
-// refusal that says why; what a reply says was stored is in the store.
+// through the run or a made-up one, gets a reply the service means: a status it gives, a body of
+// JSON, and a refusal that says why; what a reply says was stored is in the store.
 
-#include "ClassApi.h"
-#include "ClassMessages.h"
-#include "ClassService.h"
-#include "Cp1251Literal.h"
-#include "FuzzCheck.h"
-#include "SqliteClassStore.h"
-#include "TestFile.h"
+#include "classroom/ClassApi.h"
+#include "classroom/ClassMessages.h"
+#include "common/Cp1251Literal.h"
+#include "common/TestFile.h"
+#include "fuzz/FuzzCheck.h"
+#include "server/ClassService.h"
+#include "server/SqliteClassStore.h"
 
 #include <memory>
 #include <set>
@@ -54,9 +54,9 @@ struct Class {
     // Joins a new attempt; returns its token.
     std::string Join() {
         const ServiceReply joined = Service->Handle(
-            {ClassApi::JoinPath, {},
-             JoinRequestJson(
-                 {Code, std::int32_t(Service->Setup().Tests[0].Id), "x", "pc", {}, {}}),
+            {ClassApi::JoinPath,
+             {},
+             JoinRequestJson({Code, std::int32_t(Service->Setup().Tests[0].Id), "x", "pc", {}, {}}),
              "127.0.0.1"});
         return JoinedFromJson(WireObject::Parse(joined.Body)).Token.toStdString();
     }
@@ -70,9 +70,9 @@ Class& TheClass() {
         CTest test = ClassTest();
         Random random(1);
         const std::vector<std::uint8_t> bytes = SerializeTest(test, random);
-        StoredTest stored{0, 0, "/nonexistent/class.test", "class.test",
-                          QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                     qsizetype(bytes.size()))};
+        StoredTest stored{
+            0, 0, "/nonexistent/class.test", "class.test",
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))};
         ClassSetup setup;
         setup.Code = {0x12345, 0x0FEDCBA987654321};
         setup.ClassId = made.Store->Run([&](ClassStore& store) {
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > ClassApi::MaxRequestBody)
         return 0;
     Class& theClass = TheClass();
-    static const char* const paths[] = {ClassApi::TestsPath, ClassApi::JoinPath,
+    static const char* const paths[] = {ClassApi::TestsPath,  ClassApi::JoinPath,
                                         ClassApi::AnswerPath, ClassApi::FinishPath,
                                         ClassApi::StatusPath, "/api/1/other"};
     ServiceRequest request;
@@ -134,8 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const WireObject json = WireObject::Parse(reply.Body);
         if (reply.Status != 200) {
             const ErrorReply refusal = ErrorFromJson(json);
-            Require(!refusal.Error.isEmpty() && !refusal.Message.isEmpty(),
-                    "a refusal says why");
+            Require(!refusal.Error.isEmpty() && !refusal.Message.isEmpty(), "a refusal says why");
         } else if (request.Path == ClassApi::AnswerPath) {
             const AnswerStored stored = AnswerStoredFromJson(json);
             const ServiceReply status = theClass.Service->Handle(

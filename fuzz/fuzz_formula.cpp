@@ -1,9 +1,9 @@
 // Any formula text is checked and, against a small fixed test and an entry
 // shaped by the input, graded without fault and in bounded time.
 
-#include "AnswerLayout.h"
-#include "FormulaCheck.h"
-#include "GradeSession.h"
+#include "common/AnswerLayout.h"
+#include "grading/FormulaCheck.h"
+#include "grading/GradeSession.h"
 
 #include <array>
 #include <cstdlib>

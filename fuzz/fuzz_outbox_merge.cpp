@@ -2,13 +2,13 @@
 // class's test file: each attempt that fits is entered once, the file holds
 // the test as merged, and merging the same files again adds nothing.
 
-#include "AnswerLayout.h"
-#include "AttemptRecord.h"
-#include "FuzzCheck.h"
-#include "GradeSession.h"
-#include "OutboxMerge.h"
-#include "SessionPlan.h"
-#include "TestFile.h"
+#include "common/AnswerLayout.h"
+#include "common/TestFile.h"
+#include "fuzz/FuzzCheck.h"
+#include "grading/GradeSession.h"
+#include "protocol/AttemptRecord.h"
+#include "protocol/OutboxMerge.h"
+#include "protocol/SessionPlan.h"
 
 #include <algorithm>
 #include <fstream>

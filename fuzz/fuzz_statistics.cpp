@@ -2,10 +2,10 @@
 // test-tool reads a large file, they are those of the whole protocol, and
 // every figure they give is a number in its range.
 
-#include "FuzzCheck.h"
-#include "StatisticsTexts.h"
-#include "TestFile.h"
-#include "TestStatistics.h"
+#include "common/TestFile.h"
+#include "fuzz/FuzzCheck.h"
+#include "grading/StatisticsTexts.h"
+#include "grading/TestStatistics.h"
 
 #include <cmath>
 #include <numeric>

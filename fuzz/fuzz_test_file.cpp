@@ -2,8 +2,8 @@
 // accepts must save and load back to the same test, as far as the file can
 // keep it.
 
-#include "AnswerLayout.h"
-#include "TestFile.h"
+#include "common/AnswerLayout.h"
+#include "common/TestFile.h"
 
 #include <algorithm>
 #include <cstdlib>

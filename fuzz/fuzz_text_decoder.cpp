@@ -1,7 +1,7 @@
 // Any coded bytes decode without fault, and whatever they decode to is
 // coded back to the same text.
 
-#include "TextCodec.h"
+#include "common/TextCodec.h"
 
 #include <algorithm>
 #include <cstdlib>

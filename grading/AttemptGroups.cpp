@@ -1,6 +1,6 @@
 // The stronger and the weaker third of the attempts.
 
-#include "AttemptGroups.h"
+#include "grading/AttemptGroups.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 // The best pairing of each question's points with the rest of their attempts.
 
-#include "BestPairing.h"
+#include "grading/BestPairing.h"
 
 #include <span>
 

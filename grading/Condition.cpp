@@ -1,9 +1,9 @@
 // The conditions of a grading formula.
 
-#include "Condition.h"
+#include "grading/Condition.h"
 
-#include "FormulaOperands.h"
-#include "FormulaText.h"
+#include "grading/FormulaOperands.h"
+#include "grading/FormulaText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormulaOperands.h"
+#include "grading/FormulaOperands.h"
 
 #include <cstdint>
 #include <string>

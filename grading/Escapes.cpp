@@ -1,8 +1,8 @@
 // The escapes of a grading formula's texts.
 
-#include "Escapes.h"
+#include "grading/Escapes.h"
 
-#include "FormulaText.h"
+#include "grading/FormulaText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormulaOperands.h"
+#include "grading/FormulaOperands.h"
 
 #include <string>
 #include <string_view>

@@ -1,12 +1,12 @@
 // Running a test's grading formula for one entry.
 
-#include "EvaluateFormula.h"
+#include "grading/EvaluateFormula.h"
 
-#include "Condition.h"
-#include "Cp1251Literal.h"
-#include "Escapes.h"
-#include "FormulaOperands.h"
-#include "FormulaText.h"
+#include "common/Cp1251Literal.h"
+#include "grading/Condition.h"
+#include "grading/Escapes.h"
+#include "grading/FormulaOperands.h"
+#include "grading/FormulaText.h"
 
 #include <string_view>
 

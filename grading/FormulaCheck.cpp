@@ -1,9 +1,9 @@
 // The syntax check of a grading formula, shared by both programs.
 
-#include "FormulaCheck.h"
+#include "grading/FormulaCheck.h"
 
-#include "Cp1251Literal.h"
-#include "FormulaText.h"
+#include "common/Cp1251Literal.h"
+#include "grading/FormulaText.h"
 
 #include <array>
 #include <optional>

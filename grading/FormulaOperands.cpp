@@ -1,9 +1,9 @@
 // The numbers a grading formula reads for one entry.
 
-#include "FormulaOperands.h"
+#include "grading/FormulaOperands.h"
 
-#include "FormulaText.h"
-#include "GradeSession.h"
+#include "grading/FormulaText.h"
+#include "grading/GradeSession.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PreparedTest.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "grading/PreparedTest.h"
 
 #include <cstddef>
 #include <cstdint>

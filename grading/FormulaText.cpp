@@ -1,6 +1,6 @@
 // Reading the text of a grading formula: character classes, numbers, quoted strings.
 
-#include "FormulaText.h"
+#include "grading/FormulaText.h"
 
 std::string_view TrimControls(std::string_view text) {
     while (!text.empty() && IsSpaceOrControl(text.front()))

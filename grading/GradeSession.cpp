@@ -1,8 +1,8 @@
 // Scoring an entry's answers, and its result lines through the result window's interface.
 
-#include "GradeSession.h"
+#include "grading/GradeSession.h"
 
-#include "EvaluateFormula.h"
+#include "grading/EvaluateFormula.h"
 
 #include <algorithm>
 

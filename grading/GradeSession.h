@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PreparedTest.h"
-#include "ScoringRule.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "grading/PreparedTest.h"
+#include "grading/ScoringRule.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Internal consistency of a test's items: Cronbach's alpha and KR-20.
 
-#include "ItemConsistency.h"
+#include "grading/ItemConsistency.h"
 
 std::optional<double> Consistency(std::size_t items, double varianceSum, double totalVariance) {
     if (items < 2 || totalVariance <= 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatisticsMath.h"
+#include "grading/StatisticsMath.h"
 
 #include <cstddef>
 #include <cstdint>

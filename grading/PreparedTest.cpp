@@ -1,9 +1,9 @@
 // A test made ready for grading: what scoring reads of its questions, its formula checked.
 
-#include "PreparedTest.h"
+#include "grading/PreparedTest.h"
 
-#include "FormulaCheck.h"
-#include "TypedAnswer.h"
+#include "grading/FormulaCheck.h"
+#include "grading/TypedAnswer.h"
 
 PreparedFormula::PreparedFormula(std::string text)
     : Text(std::move(text)), Valid(CheckFormula(Text) == 0),

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AnswerLayout.h"
-#include "AnswerList.h"
-#include "ScoringRule.h"
-#include "TestModel.h"
+#include "common/AnswerLayout.h"
+#include "common/AnswerList.h"
+#include "common/TestModel.h"
+#include "grading/ScoringRule.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // What a question earns answered at random.
 
-#include "RandomGuess.h"
+#include "grading/RandomGuess.h"
 
-#include "ScoringRule.h"
+#include "grading/ScoringRule.h"
 
 std::optional<double> RandomGuessScore(std::uint8_t mode, const TestRec& question,
                                        std::uint32_t maxPoints) {

@@ -1,11 +1,11 @@
 // What the grading formula says of attempts, each distinct result once.
 
-#include "ResultTexts.h"
+#include "grading/ResultTexts.h"
 
-#include "Escapes.h"
-#include "EvaluateFormula.h"
-#include "FormulaText.h"
-#include "GradeSession.h"
+#include "grading/Escapes.h"
+#include "grading/EvaluateFormula.h"
+#include "grading/FormulaText.h"
+#include "grading/GradeSession.h"
 
 #include <algorithm>
 

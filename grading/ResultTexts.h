@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GradeSession.h"
-#include "PreparedTest.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "grading/GradeSession.h"
+#include "grading/PreparedTest.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 // The scoring rule, option by option.
 
-#include "ScoringRule.h"
+#include "grading/ScoringRule.h"
 
 std::uint32_t QuestionMaxPoints(std::uint8_t mode, const TestRec& question) {
     OptionsWorth worth;

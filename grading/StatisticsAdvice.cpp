@@ -1,9 +1,9 @@
 // The test's figures in plain words, with advice.
 
-#include "StatisticsAdvice.h"
+#include "grading/StatisticsAdvice.h"
 
-#include "Cp1251Literal.h"
-#include "StatisticsTexts.h"
+#include "common/Cp1251Literal.h"
+#include "grading/StatisticsTexts.h"
 
 namespace {
 

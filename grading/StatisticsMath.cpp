@@ -1,6 +1,6 @@
 // The arithmetic of the statistics: spread of values and moments of pairs.
 
-#include "StatisticsMath.h"
+#include "grading/StatisticsMath.h"
 
 #include <algorithm>
 #include <cmath>

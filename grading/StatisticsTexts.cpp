@@ -1,10 +1,10 @@
 // The statistics in words, shared by test-tool, the statistics window and the printed reports.
 
-#include "StatisticsTexts.h"
+#include "grading/StatisticsTexts.h"
 
-#include "Cp1251Literal.h"
-#include "Numbering.h"
-#include "PreparedTest.h"
+#include "common/Cp1251Literal.h"
+#include "common/Numbering.h"
+#include "grading/PreparedTest.h"
 
 #include <charconv>
 #include <iterator>

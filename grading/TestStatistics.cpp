@@ -1,15 +1,15 @@
 // What a test's protocol says about the test and each of its questions.
 
-#include "TestStatistics.h"
+#include "grading/TestStatistics.h"
 
-#include "AttemptGroups.h"
-#include "BestPairing.h"
-#include "GradeSession.h"
-#include "ItemConsistency.h"
-#include "PreparedTest.h"
-#include "RandomGuess.h"
-#include "ResultTexts.h"
-#include "StatisticsMath.h"
+#include "grading/AttemptGroups.h"
+#include "grading/BestPairing.h"
+#include "grading/GradeSession.h"
+#include "grading/ItemConsistency.h"
+#include "grading/PreparedTest.h"
+#include "grading/RandomGuess.h"
+#include "grading/ResultTexts.h"
+#include "grading/StatisticsMath.h"
 
 #include <algorithm>
 #include <bit>

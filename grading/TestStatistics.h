@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StatisticsMath.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "grading/StatisticsMath.h"
 
 #include <cstddef>
 #include <cstdint>

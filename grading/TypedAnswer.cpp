@@ -1,9 +1,9 @@
 // Typed answers and option texts in the form they are compared in.
 
-#include "TypedAnswer.h"
+#include "grading/TypedAnswer.h"
 
-#include "FormulaText.h"
-#include "TextCodec.h"
+#include "common/TextCodec.h"
+#include "grading/FormulaText.h"
 
 std::string NormalizeAnswer(std::string_view text) {
     std::string normalized(text.size(), '\0');

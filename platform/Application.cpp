@@ -1,10 +1,10 @@
 // The application object of both programs and its standard error box.
 
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "FileIO.h"
-#include "MessageBox.h"
-#include "SystemReason.h"
+#include "common/FileIO.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemReason.h"
 
 #include <QLibraryInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MissingQtTexts.h"
+#include "platform/MissingQtTexts.h"
 
 #include <QApplication>
 #include <QTranslator>

@@ -1,6 +1,6 @@
 // Answer options whose captions wrap over further lines.
 
-#include "ChoiceButtons.h"
+#include "platform/ChoiceButtons.h"
 
 #include <QLineEdit>
 #include <QStyleOptionButton>

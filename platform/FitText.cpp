@@ -1,6 +1,6 @@
 // Controls that grow to their captions at the desktop's fonts.
 
-#include "FitText.h"
+#include "platform/FitText.h"
 
 #include <algorithm>
 

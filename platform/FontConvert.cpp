@@ -1,8 +1,8 @@
 // A test's fonts and colours for widgets, and back.
 
-#include "FontConvert.h"
+#include "platform/FontConvert.h"
 
-#include "Win1251.h"
+#include "platform/Win1251.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The font dialog: face, style, size, colour, underline and strike-out.
 
-#include "FontDialog.h"
+#include "platform/FontDialog.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // A box showing one picture, stretched or at its own size.
 
-#include "ImageBox.h"
+#include "platform/ImageBox.h"
 
-#include "ImageConvert.h"
+#include "platform/ImageConvert.h"
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 // Our pictures as QImage, and back.
 
-#include "ImageConvert.h"
+#include "platform/ImageConvert.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Which characters of a text a test file keeps.
 
-#include "KeptCharacters.h"
+#include "platform/KeptCharacters.h"
 
-#include "TextCodec.h"
-#include "Win1251.h"
+#include "common/TextCodec.h"
+#include "platform/Win1251.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 // The program's message, confirmation and error boxes.
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QInputDialog>

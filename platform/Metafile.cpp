@@ -1,6 +1,6 @@
 // Windows metafiles (EMF, WMF) drawn into images.
 
-#include "Metafile.h"
+#include "platform/Metafile.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Russian for the texts Qt's own translations leave out.
 
-#include "MissingQtTexts.h"
+#include "platform/MissingQtTexts.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Password boxes that show "*" for each typed character.
 
-#include "PasswordStars.h"
+#include "platform/PasswordStars.h"
 
 #include <QLineEdit>
 #include <QProxyStyle>

@@ -1,11 +1,11 @@
 // Reading the picture files the question editor takes.
 
-#include "PictureFile.h"
+#include "platform/PictureFile.h"
 
-#include "FileIO.h"
-#include "ImageConvert.h"
-#include "Metafile.h"
-#include "TextSearch.h"
+#include "common/FileIO.h"
+#include "common/TextSearch.h"
+#include "platform/ImageConvert.h"
+#include "platform/Metafile.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Bitmap.h"
+#include "common/Bitmap.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,13 +1,13 @@
 // A question as the test-taker sees it, in the client and the editor's preview.
 
-#include "QuestionView.h"
+#include "platform/QuestionView.h"
 
-#include "ChoiceButtons.h"
-#include "FontConvert.h"
-#include "ImageBox.h"
-#include "Numbering.h"
-#include "TextScrollBox.h"
-#include "Win1251.h"
+#include "common/Numbering.h"
+#include "platform/ChoiceButtons.h"
+#include "platform/FontConvert.h"
+#include "platform/ImageBox.h"
+#include "platform/TextScrollBox.h"
+#include "platform/Win1251.h"
 
 #include <algorithm>
 

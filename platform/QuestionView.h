@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnswerLayout.h"
-#include "TestModel.h"
+#include "common/AnswerLayout.h"
+#include "common/TestModel.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 // A framed column of radio buttons, one of them chosen.
 
-#include "RadioGroup.h"
+#include "platform/RadioGroup.h"
 
 #include <algorithm>
 

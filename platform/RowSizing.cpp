@@ -1,6 +1,6 @@
 // Dragging a grid's row heights without a row header.
 
-#include "RowSizing.h"
+#include "platform/RowSizing.h"
 
 #include <algorithm>
 #include <cstdlib>

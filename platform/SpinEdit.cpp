@@ -1,6 +1,6 @@
 // A spin box that brings any number typed into its range.
 
-#include "SpinEdit.h"
+#include "platform/SpinEdit.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // A grid of texts with a fixed header row and column, and rows dragged to new places.
 
-#include "StringGrid.h"
+#include "platform/StringGrid.h"
 
-#include "VirtualKey.h"
+#include "platform/VirtualKey.h"
 
 #include <algorithm>
 #include <optional>

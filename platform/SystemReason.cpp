@@ -1,7 +1,7 @@
 // Russian texts for the system errors a user meets when saving and opening files.
-#include "SystemReason.h"
+#include "platform/SystemReason.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 #include <cerrno>
 

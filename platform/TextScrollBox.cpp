@@ -1,6 +1,6 @@
 // A wrapped text that scrolls when it runs past its box.
 
-#include "TextScrollBox.h"
+#include "platform/TextScrollBox.h"
 
 #include <QLabel>
 

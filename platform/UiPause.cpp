@@ -1,5 +1,5 @@
 // Pauses that keep the windows painted, and the wait cursor.
-#include "UiPause.h"
+#include "platform/UiPause.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 // The Windows virtual-key code of a key.
 
-#include "VirtualKey.h"
+#include "platform/VirtualKey.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
 // Waiting on a dialog shown without making the program modal.
 
-#include "WaitWhile.h"
+#include "platform/WaitWhile.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 // The model's Windows-1251 texts as QString, and back.
 
-#include "Win1251.h"
+#include "platform/Win1251.h"
 
 #include <array>
 #include <cstdint>

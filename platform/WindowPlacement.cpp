@@ -1,6 +1,6 @@
 // Where windows go so that each stays reachable and readable.
 
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // A push button whose caption wraps.
 
-#include "WrapPushButton.h"
+#include "platform/WrapPushButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

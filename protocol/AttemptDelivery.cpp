@@ -1,9 +1,9 @@
 // A finished attempt's entry into the shared test file, or into the outbox.
-#include "AttemptDelivery.h"
+#include "protocol/AttemptDelivery.h"
 
-#include "AttemptStore.h"
-#include "EntryKeys.h"
-#include "ProtocolUpdate.h"
+#include "protocol/AttemptStore.h"
+#include "protocol/EntryKeys.h"
+#include "protocol/ProtocolUpdate.h"
 
 namespace fs = std::filesystem;
 

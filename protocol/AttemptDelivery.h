@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AttemptRecord.h"
-#include "FileIO.h"
-#include "SharedFileLock.h"
+#include "common/FileIO.h"
+#include "protocol/AttemptRecord.h"
+#include "protocol/SharedFileLock.h"
 
 #include <filesystem>
 #include <optional>

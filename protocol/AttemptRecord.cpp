@@ -1,7 +1,7 @@
-#include "AttemptRecord.h"
+#include "protocol/AttemptRecord.h"
 
-#include "TestFile.h"
-#include "Win1251.h"
+#include "common/TestFile.h"
+#include "platform/Win1251.h"
 
 #include <algorithm>
 #include <cmath>

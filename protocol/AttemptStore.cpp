@@ -1,6 +1,6 @@
-#include "AttemptStore.h"
+#include "protocol/AttemptStore.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 #include <QCryptographicHash>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AttemptRecord.h"
+#include "protocol/AttemptRecord.h"
 
 #include <filesystem>
 #include <optional>

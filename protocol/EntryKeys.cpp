@@ -1,8 +1,8 @@
 // Keys of protocol entries that hold across versions of a test.
-#include "EntryKeys.h"
+#include "protocol/EntryKeys.h"
 
-#include "AnswerLayout.h"
-#include "TextCodec.h"
+#include "common/AnswerLayout.h"
+#include "common/TextCodec.h"
 
 #include <algorithm>
 #include <deque>

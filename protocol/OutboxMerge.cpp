@@ -1,9 +1,9 @@
-#include "OutboxMerge.h"
+#include "protocol/OutboxMerge.h"
 
-#include "AnswerLayout.h"
-#include "EntryKeys.h"
-#include "GradeSession.h"
-#include "TextCodec.h"
+#include "common/AnswerLayout.h"
+#include "common/TextCodec.h"
+#include "grading/GradeSession.h"
+#include "protocol/EntryKeys.h"
 
 #include <algorithm>
 #include <set>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AttemptRecord.h"
-#include "ProtocolUpdate.h"
+#include "protocol/AttemptRecord.h"
+#include "protocol/ProtocolUpdate.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "ProtocolUpdate.h"
+#include "protocol/ProtocolUpdate.h"
 
-#include "SessionPlan.h"
-#include "TestFile.h"
+#include "common/TestFile.h"
+#include "protocol/SessionPlan.h"
 
 namespace fs = std::filesystem;
 

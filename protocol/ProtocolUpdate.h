@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SharedFileLock.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "protocol/SharedFileLock.h"
 
 #include <filesystem>
 #include <functional>

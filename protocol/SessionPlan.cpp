@@ -1,4 +1,4 @@
-#include "SessionPlan.h"
+#include "protocol/SessionPlan.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Random.h"
-#include "TestModel.h"
+#include "common/Random.h"
+#include "common/TestModel.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "SharedFileLock.h"
+#include "protocol/SharedFileLock.h"
 
-#include "FileIO.h"
-#include "Random.h"
+#include "common/FileIO.h"
+#include "common/Random.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The save of a whole test over a shared test file, keeping the class's entries.
-#include "SharedTestSave.h"
+#include "protocol/SharedTestSave.h"
 
-#include "TestFile.h"
+#include "common/TestFile.h"
 
 #include <system_error>
 

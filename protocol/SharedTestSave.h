@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EntryKeys.h"
-#include "SharedFileLock.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "protocol/EntryKeys.h"
+#include "protocol/SharedFileLock.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // Bar charts of how the attempts spread over points or results.
 
-#include "DistributionChart.h"
+#include "reports/DistributionChart.h"
 
-#include "PointBins.h"
-#include "StatisticsTable.h"
+#include "reports/PointBins.h"
+#include "reports/StatisticsTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Laying a report out on a printer's or a PDF's pages.
 
-#include "PdfFile.h"
+#include "reports/PdfFile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // Points of attempts gathered into the bars of a chart.
 
-#include "PointBins.h"
+#include "reports/PointBins.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestStatistics.h"
+#include "grading/TestStatistics.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The protocol on paper.
 
-#include "ProtocolReport.h"
+#include "reports/ProtocolReport.h"
 
-#include "ReportDocument.h"
-#include "ReportStrings.h"
-#include "StatisticsTexts.h"
+#include "grading/StatisticsTexts.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportStrings.h"
 
 std::unique_ptr<QTextDocument> ProtocolReport(const TestStatistics& figures, const QString& title) {
     ReportDocument document(QStringLiteral("Протокол теста ") + title);

@@ -1,12 +1,12 @@
 // The protocol as an Excel workbook.
 
-#include "ProtocolWorkbook.h"
+#include "reports/ProtocolWorkbook.h"
 
-#include "GradeSession.h"
-#include "PreparedTest.h"
-#include "StatisticsTexts.h"
-#include "Win1251.h"
-#include "Workbook.h"
+#include "grading/GradeSession.h"
+#include "grading/PreparedTest.h"
+#include "grading/StatisticsTexts.h"
+#include "platform/Win1251.h"
+#include "reports/Workbook.h"
 
 std::vector<std::uint8_t> ProtocolWorkbook(const CTest& test) {
     Workbook book;

@@ -1,9 +1,9 @@
 // One question as the statistics tell it.
 
-#include "QuestionDetails.h"
+#include "reports/QuestionDetails.h"
 
-#include "ReportStrings.h"
-#include "StatisticsTable.h"
+#include "reports/ReportStrings.h"
+#include "reports/StatisticsTable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestModel.h"
-#include "TestStatistics.h"
+#include "common/TestModel.h"
+#include "grading/TestStatistics.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // The test on paper, with or without its answer key.
 
-#include "QuestionPaper.h"
+#include "reports/QuestionPaper.h"
 
-#include "GradeSession.h"
-#include "ImageConvert.h"
-#include "Numbering.h"
-#include "ReportDocument.h"
-#include "ReportStrings.h"
+#include "common/Numbering.h"
+#include "grading/GradeSession.h"
+#include "platform/ImageConvert.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportStrings.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The common form of the printed reports.
 
-#include "ReportDocument.h"
+#include "reports/ReportDocument.h"
 
 #include <QFont>
 #include <QUrl>

@@ -1,9 +1,9 @@
 // Texts of the statistics window and the printed reports.
 
-#include "ReportStrings.h"
+#include "reports/ReportStrings.h"
 
-#include "Cp1251Literal.h"
-#include "Win1251.h"
+#include "common/Cp1251Literal.h"
+#include "platform/Win1251.h"
 
 #include <QFileInfo>
 

@@ -1,12 +1,12 @@
 // The statistics on paper.
 
-#include "StatisticsReport.h"
+#include "reports/StatisticsReport.h"
 
-#include "PointBins.h"
-#include "QuestionDetails.h"
-#include "ReportDocument.h"
-#include "ReportStrings.h"
-#include "StatisticsTable.h"
+#include "reports/PointBins.h"
+#include "reports/QuestionDetails.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportStrings.h"
+#include "reports/StatisticsTable.h"
 
 #include <algorithm>
 

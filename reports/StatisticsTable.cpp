@@ -1,11 +1,11 @@
 // The statistics as the window and the printed report show them.
 
-#include "StatisticsTable.h"
+#include "reports/StatisticsTable.h"
 
-#include "ReportStrings.h"
-#include "StatisticsAdvice.h"
-#include "StatisticsTexts.h"
-#include "Win1251.h"
+#include "grading/StatisticsAdvice.h"
+#include "grading/StatisticsTexts.h"
+#include "platform/Win1251.h"
+#include "reports/ReportStrings.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // The statistics window, and printing from it.
 
-#include "StatisticsWindow.h"
+#include "reports/StatisticsWindow.h"
 
-#include "DistributionChart.h"
-#include "FileIO.h"
-#include "NamedWidgets.h"
-#include "PdfFile.h"
-#include "PointBins.h"
-#include "ProtocolReport.h"
-#include "QuestionDetails.h"
-#include "QuestionPaper.h"
-#include "ReportStrings.h"
-#include "StatisticsReport.h"
-#include "StatisticsTable.h"
-#include "StatisticsWorkbook.h"
-#include "Win1251.h"
+#include "common/FileIO.h"
+#include "platform/NamedWidgets.h"
+#include "platform/Win1251.h"
+#include "reports/DistributionChart.h"
+#include "reports/PdfFile.h"
+#include "reports/PointBins.h"
+#include "reports/ProtocolReport.h"
+#include "reports/QuestionDetails.h"
+#include "reports/QuestionPaper.h"
+#include "reports/ReportStrings.h"
+#include "reports/StatisticsReport.h"
+#include "reports/StatisticsTable.h"
+#include "reports/StatisticsWorkbook.h"
 
 #include <QChartView>
 #include <QComboBox>

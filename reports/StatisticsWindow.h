@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TestModel.h"
-#include "TestStatistics.h"
-#include "WorkbookFile.h"
+#include "common/TestModel.h"
+#include "grading/TestStatistics.h"
+#include "reports/WorkbookFile.h"
 
 #include <memory>
 

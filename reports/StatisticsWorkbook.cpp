@@ -1,12 +1,12 @@
 // The statistics as an Excel workbook.
 
-#include "StatisticsWorkbook.h"
+#include "reports/StatisticsWorkbook.h"
 
-#include "StatisticsAdvice.h"
-#include "StatisticsTable.h"
-#include "StatisticsTexts.h"
-#include "Win1251.h"
-#include "Workbook.h"
+#include "grading/StatisticsAdvice.h"
+#include "grading/StatisticsTexts.h"
+#include "platform/Win1251.h"
+#include "reports/StatisticsTable.h"
+#include "reports/Workbook.h"
 
 namespace {
 

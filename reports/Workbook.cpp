@@ -1,8 +1,8 @@
 // Excel workbooks through libxlsxwriter.
 
-#include "Workbook.h"
+#include "reports/Workbook.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatisticsTexts.h"
+#include "grading/StatisticsTexts.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Saving an Excel workbook from a window.
 
-#include "WorkbookFile.h"
+#include "reports/WorkbookFile.h"
 
-#include "FileIO.h"
-#include "MessageBox.h"
-#include "Workbook.h"
+#include "common/FileIO.h"
+#include "platform/MessageBox.h"
+#include "reports/Workbook.h"
 
 #include <QFile>
 #include <QFileDialog>

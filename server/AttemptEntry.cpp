@@ -1,8 +1,8 @@
 // An attempt the server holds as a protocol entry, and the answers that fit its questions.
 
-#include "AttemptEntry.h"
+#include "server/AttemptEntry.h"
 
-#include "AnswerLayout.h"
+#include "common/AnswerLayout.h"
 
 #include <algorithm>
 

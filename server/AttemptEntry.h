@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassStore.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "server/ClassStore.h"
 
 #include <cstdint>
 #include <map>

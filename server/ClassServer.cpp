@@ -1,13 +1,13 @@
 // The class's server: its parts started, continued after a stop, and ended.
 
-#include "ClassServer.h"
+#include "server/ClassServer.h"
 
-#include "FileIO.h"
-#include "ProtocolWriter.h"
-#include "ServiceAnnouncer.h"
-#include "SqliteClassStore.h"
-#include "StoreWorker.h"
-#include "TestFile.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
+#include "server/ProtocolWriter.h"
+#include "server/ServiceAnnouncer.h"
+#include "server/SqliteClassStore.h"
+#include "server/StoreWorker.h"
 
 #include <QHostAddress>
 #include <QHostInfo>

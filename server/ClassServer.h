@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClassService.h"
-#include "HttpsFront.h"
-#include "SharedFileLock.h"
+#include "protocol/SharedFileLock.h"
+#include "server/ClassService.h"
+#include "server/HttpsFront.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,14 +1,14 @@
 // Each request of a class checked, stored and answered.
 
-#include "ClassService.h"
+#include "server/ClassService.h"
 
-#include "AttemptEntry.h"
-#include "AttemptRecord.h"
-#include "ClassApi.h"
-#include "ClassMessages.h"
-#include "GradeSession.h"
-#include "SessionPlan.h"
-#include "TestFile.h"
+#include "classroom/ClassApi.h"
+#include "classroom/ClassMessages.h"
+#include "common/TestFile.h"
+#include "grading/GradeSession.h"
+#include "protocol/AttemptRecord.h"
+#include "protocol/SessionPlan.h"
+#include "server/AttemptEntry.h"
 
 #include <chrono>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ClassCode.h"
-#include "ClassStore.h"
-#include "CodeGuard.h"
-#include "QuestionPaper.h"
-#include "Random.h"
-#include "StoreWorker.h"
-#include "TestModel.h"
+#include "classroom/ClassCode.h"
+#include "classroom/QuestionPaper.h"
+#include "common/Random.h"
+#include "common/TestModel.h"
+#include "server/ClassStore.h"
+#include "server/CodeGuard.h"
+#include "server/StoreWorker.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Wrong class codes: a growing wait for the address that sends them.
 
-#include "CodeGuard.h"
+#include "server/CodeGuard.h"
 
 #include <algorithm>
 #include <vector>

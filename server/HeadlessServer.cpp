@@ -1,9 +1,9 @@
 // test-server without a window: for a school's machine and for systemd.
 
-#include "HeadlessServer.h"
+#include "server/HeadlessServer.h"
 
-#include "ClassApi.h"
-#include "ClassServer.h"
+#include "classroom/ClassApi.h"
+#include "server/ClassServer.h"
 
 #include <csignal>
 #include <iostream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerOptions.h"
+#include "server/ServerOptions.h"
 
 // test-server --headless: serves the tests until SIGINT or SIGTERM, which
 // leave the class open for the next start; --end ends it. Returns the exit

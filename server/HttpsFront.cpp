@@ -1,11 +1,11 @@
 // The class's requests over HTTPS, through cpp-httplib.
 
-#include "HttpsFront.h"
+#include "server/HttpsFront.h"
 
-#include "ClassApi.h"
-#include "ClassMessages.h"
-#include "ClassService.h"
-#include "OpenSslOwned.h"
+#include "classroom/ClassApi.h"
+#include "classroom/ClassMessages.h"
+#include "server/ClassService.h"
+#include "server/OpenSslOwned.h"
 
 #include <httplib.h>
 #include <openssl/pem.h>

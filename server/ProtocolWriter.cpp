@@ -1,13 +1,13 @@
 // Finished attempts into their test files' protocols, several with one rewrite.
 
-#include "ProtocolWriter.h"
+#include "server/ProtocolWriter.h"
 
-#include "AttemptEntry.h"
-#include "AttemptRecord.h"
-#include "EntryKeys.h"
-#include "FileIO.h"
-#include "ProtocolUpdate.h"
-#include "TestFile.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
+#include "protocol/AttemptRecord.h"
+#include "protocol/EntryKeys.h"
+#include "protocol/ProtocolUpdate.h"
+#include "server/AttemptEntry.h"
 
 #include <unordered_map>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClassStore.h"
-#include "SharedFileLock.h"
-#include "StoreWorker.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "protocol/SharedFileLock.h"
+#include "server/ClassStore.h"
+#include "server/StoreWorker.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,9 +1,9 @@
 // A self-signed certificate for a class's server, made with OpenSSL.
 
-#include "ServerIdentity.h"
+#include "server/ServerIdentity.h"
 
-#include "ClassCode.h"
-#include "OpenSslOwned.h"
+#include "classroom/ClassCode.h"
+#include "server/OpenSslOwned.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 // The command line of test-server.
 
-#include "ServerOptions.h"
+#include "server/ServerOptions.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The teacher's window: the class started and ended, and its pupils as they work.
 
-#include "ServerWindow.h"
+#include "server/ServerWindow.h"
 
-#include "ClassServer.h"
-#include "MessageBox.h"
-#include "ProgramIcon.h"
-#include "Win1251.h"
+#include "desktop/ProgramIcon.h"
+#include "platform/MessageBox.h"
+#include "platform/Win1251.h"
+#include "server/ClassServer.h"
 
 #include <algorithm>
 

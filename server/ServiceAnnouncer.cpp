@@ -1,8 +1,8 @@
 // The server's DNS-SD record, published through the Avahi daemon.
 
-#include "ServiceAnnouncer.h"
+#include "server/ServiceAnnouncer.h"
 
-#include "ClassApi.h"
+#include "classroom/ClassApi.h"
 
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>

@@ -1,8 +1,8 @@
 // The class store in SQLite through Qt SQL.
 
-#include "SqliteClassStore.h"
+#include "server/SqliteClassStore.h"
 
-#include "StoreMigrations.h"
+#include "server/StoreMigrations.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 // The schema of the SQLite store, step by step.
 
-#include "StoreMigrations.h"
+#include "server/StoreMigrations.h"
 
 const std::vector<QStringList>& SqliteMigrations() {
     static const std::vector<QStringList> steps = {

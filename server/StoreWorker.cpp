@@ -1,6 +1,6 @@
 // The store's own thread: jobs gathered into transactions, answered after the commit.
 
-#include "StoreWorker.h"
+#include "server/StoreWorker.h"
 
 #include <vector>
 

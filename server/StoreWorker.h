@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassStore.h"
+#include "server/ClassStore.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,10 +1,10 @@
-#include "Application.h"
-#include "ClassApi.h"
-#include "ClassServer.h"
-#include "HeadlessServer.h"
-#include "MessageBox.h"
-#include "ServerOptions.h"
-#include "ServerWindow.h"
+#include "classroom/ClassApi.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "server/ClassServer.h"
+#include "server/HeadlessServer.h"
+#include "server/ServerOptions.h"
+#include "server/ServerWindow.h"
 
 #include <iostream>
 #include <memory>

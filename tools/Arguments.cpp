@@ -1,8 +1,8 @@
 // The arguments of one command: positionals and named options.
 
-#include "Arguments.h"
+#include "tools/Arguments.h"
 
-#include "ToolError.h"
+#include "tools/ToolError.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // test-tool build: write the test a JSON file describes.
 
-#include "Command.h"
-#include "JsonInput.h"
-#include "LostTextWarnings.h"
-#include "TestFromJson.h"
-#include "TestOutput.h"
-#include "ToolIO.h"
+#include "tools/Command.h"
+#include "tools/JsonInput.h"
+#include "tools/LostTextWarnings.h"
+#include "tools/TestFromJson.h"
+#include "tools/TestOutput.h"
+#include "tools/ToolIO.h"
 
 #include <ostream>
 

@@ -1,10 +1,10 @@
 // test-tool check-formula: check a grading formula's syntax.
 
-#include "Command.h"
-#include "FormulaCheck.h"
-#include "JsonWriter.h"
-#include "TextForm.h"
-#include "ToolIO.h"
+#include "grading/FormulaCheck.h"
+#include "tools/Command.h"
+#include "tools/JsonWriter.h"
+#include "tools/TextForm.h"
+#include "tools/ToolIO.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // test-tool codetable: the six rows of the text code table.
 
-#include "Command.h"
-#include "TextCodec.h"
-#include "TextForm.h"
-#include "ToolIO.h"
+#include "common/TextCodec.h"
+#include "tools/Command.h"
+#include "tools/TextForm.h"
+#include "tools/ToolIO.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Arguments.h"
-#include "ToolStreams.h"
+#include "tools/Arguments.h"
+#include "tools/ToolStreams.h"
 
 #include <string>
 

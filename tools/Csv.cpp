@@ -1,6 +1,6 @@
 // CSV records as spreadsheets read them.
 
-#include "Csv.h"
+#include "tools/Csv.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // test-tool dump: the whole test as JSON.
 
-#include "Command.h"
-#include "LoadForTool.h"
-#include "TestToJson.h"
-#include "ToolIO.h"
-#include "Win1251.h"
+#include "platform/Win1251.h"
+#include "tools/Command.h"
+#include "tools/LoadForTool.h"
+#include "tools/TestToJson.h"
+#include "tools/ToolIO.h"
 
 #include <istream>
 

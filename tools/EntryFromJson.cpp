@@ -1,7 +1,7 @@
 // A protocol entry or given answers described by JSON.
 
-#include "AnswerLayout.h"
-#include "TestFromJson.h"
+#include "common/AnswerLayout.h"
+#include "tools/TestFromJson.h"
 
 #include <limits>
 

@@ -1,10 +1,10 @@
 // test-tool export: a test's questions as GIFT or Moodle XML.
 
-#include "BankExport.h"
-#include "Command.h"
-#include "LoadForTool.h"
-#include "ToolError.h"
-#include "ToolIO.h"
+#include "banks/BankExport.h"
+#include "tools/Command.h"
+#include "tools/LoadForTool.h"
+#include "tools/ToolError.h"
+#include "tools/ToolIO.h"
 
 namespace {
 

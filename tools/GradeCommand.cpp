@@ -1,13 +1,13 @@
 // test-tool grade: entries graded as the client grades them.
 
-#include "Command.h"
-#include "GradeReport.h"
-#include "JsonInput.h"
-#include "JsonWriter.h"
-#include "LoadForTool.h"
-#include "TestFromJson.h"
-#include "ToolError.h"
-#include "ToolIO.h"
+#include "tools/Command.h"
+#include "tools/GradeReport.h"
+#include "tools/JsonInput.h"
+#include "tools/JsonWriter.h"
+#include "tools/LoadForTool.h"
+#include "tools/TestFromJson.h"
+#include "tools/ToolError.h"
+#include "tools/ToolIO.h"
 
 #include <charconv>
 

@@ -1,10 +1,10 @@
 // One entry graded as the client grades it, and written as JSON.
 
-#include "GradeReport.h"
+#include "tools/GradeReport.h"
 
-#include "GradeSession.h"
-#include "JsonWriter.h"
-#include "TextForm.h"
+#include "grading/GradeSession.h"
+#include "tools/JsonWriter.h"
+#include "tools/TextForm.h"
 
 GradeReport GradeEntry(const PreparedTest& test, const PlpRec& entry) {
     PlpRec graded = entry;

@@ -1,12 +1,12 @@
 // test-tool import: a test of a GIFT, Aiken or Moodle XML bank.
 
-#include "BankImport.h"
-#include "Command.h"
-#include "ImportReport.h"
-#include "LostTextWarnings.h"
-#include "TestOutput.h"
-#include "ToolError.h"
-#include "ToolIO.h"
+#include "banks/BankImport.h"
+#include "banks/ImportReport.h"
+#include "tools/Command.h"
+#include "tools/LostTextWarnings.h"
+#include "tools/TestOutput.h"
+#include "tools/ToolError.h"
+#include "tools/ToolIO.h"
 
 #include <iterator>
 

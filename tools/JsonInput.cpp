@@ -1,9 +1,9 @@
 // JSON input whose every value knows its path, for complaints naming the field.
 
-#include "JsonInput.h"
+#include "tools/JsonInput.h"
 
-#include "TextForm.h"
-#include "ToolError.h"
+#include "tools/TextForm.h"
+#include "tools/ToolError.h"
 
 #include <algorithm>
 #include <cmath>

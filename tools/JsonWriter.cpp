@@ -1,6 +1,6 @@
 // Writing JSON in the model's order.
 
-#include "JsonWriter.h"
+#include "tools/JsonWriter.h"
 
 #include <charconv>
 #include <iterator>

@@ -1,10 +1,10 @@
 // Loading a test for a command, refusals as tool errors.
 
-#include "LoadForTool.h"
+#include "tools/LoadForTool.h"
 
-#include "TestFile.h"
-#include "TextForm.h"
-#include "ToolError.h"
+#include "common/TestFile.h"
+#include "tools/TextForm.h"
+#include "tools/ToolError.h"
 
 namespace {
 

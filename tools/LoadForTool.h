@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestFile.h"
-#include "TestModel.h"
+#include "common/TestFile.h"
+#include "common/TestModel.h"
 
 #include <filesystem>
 #include <optional>

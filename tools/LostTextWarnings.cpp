@@ -1,10 +1,10 @@
 // Warnings for the texts of a test the file will not keep whole.
 
-#include "LostTextWarnings.h"
+#include "tools/LostTextWarnings.h"
 
-#include "AnswerLayout.h"
-#include "TestFile.h"
-#include "TextCodec.h"
+#include "common/AnswerLayout.h"
+#include "common/TestFile.h"
+#include "common/TextCodec.h"
 
 namespace {
 

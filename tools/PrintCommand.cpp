@@ -1,15 +1,15 @@
 // test-tool print: the test, its key, the protocol or the statistics as an A4 PDF.
 
-#include "Command.h"
-#include "LoadForTool.h"
-#include "PdfFile.h"
-#include "ProtocolReport.h"
-#include "QuestionPaper.h"
-#include "ReportStrings.h"
-#include "StatisticsOfFile.h"
-#include "StatisticsReport.h"
-#include "ToolError.h"
-#include "ToolIO.h"
+#include "reports/PdfFile.h"
+#include "reports/ProtocolReport.h"
+#include "reports/QuestionPaper.h"
+#include "reports/ReportStrings.h"
+#include "reports/StatisticsReport.h"
+#include "tools/Command.h"
+#include "tools/LoadForTool.h"
+#include "tools/StatisticsOfFile.h"
+#include "tools/ToolError.h"
+#include "tools/ToolIO.h"
 
 #include <memory>
 

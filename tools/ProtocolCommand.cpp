@@ -1,16 +1,16 @@
 // test-tool protocol: the protocol as CSV, and outbox entries merged in.
 
-#include "AttemptStore.h"
-#include "Command.h"
-#include "Csv.h"
-#include "LoadForTool.h"
-#include "OutboxMerge.h"
-#include "ProtocolTable.h"
-#include "ProtocolWorkbook.h"
-#include "SessionPlan.h"
-#include "ToolError.h"
-#include "ToolIO.h"
-#include "WorkbookOutput.h"
+#include "protocol/AttemptStore.h"
+#include "protocol/OutboxMerge.h"
+#include "protocol/SessionPlan.h"
+#include "reports/ProtocolWorkbook.h"
+#include "tools/Command.h"
+#include "tools/Csv.h"
+#include "tools/LoadForTool.h"
+#include "tools/ProtocolTable.h"
+#include "tools/ToolError.h"
+#include "tools/ToolIO.h"
+#include "tools/WorkbookOutput.h"
 
 #include <ostream>
 

@@ -1,11 +1,11 @@
 // The protocol as a table, for CSV.
 
-#include "ProtocolTable.h"
+#include "tools/ProtocolTable.h"
 
-#include "Csv.h"
-#include "GradeReport.h"
-#include "StatisticsTexts.h"
-#include "TextForm.h"
+#include "grading/StatisticsTexts.h"
+#include "tools/Csv.h"
+#include "tools/GradeReport.h"
+#include "tools/TextForm.h"
 
 namespace {
 

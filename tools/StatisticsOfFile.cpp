@@ -1,8 +1,8 @@
 // A test file's statistics, its protocol read entry by entry.
 
-#include "StatisticsOfFile.h"
+#include "tools/StatisticsOfFile.h"
 
-#include "LoadForTool.h"
+#include "tools/LoadForTool.h"
 
 #include <optional>
 

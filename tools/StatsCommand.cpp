@@ -1,12 +1,12 @@
 // test-tool stats: the statistics of the protocol.
 
-#include "Command.h"
-#include "StatisticsOfFile.h"
-#include "StatisticsWorkbook.h"
-#include "StatsReports.h"
-#include "ToolError.h"
-#include "ToolIO.h"
-#include "WorkbookOutput.h"
+#include "reports/StatisticsWorkbook.h"
+#include "tools/Command.h"
+#include "tools/StatisticsOfFile.h"
+#include "tools/StatsReports.h"
+#include "tools/ToolError.h"
+#include "tools/ToolIO.h"
+#include "tools/WorkbookOutput.h"
 
 namespace {
 

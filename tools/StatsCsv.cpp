@@ -1,9 +1,9 @@
 // The statistics as CSV tables.
 
-#include "Csv.h"
-#include "StatisticsTexts.h"
-#include "StatsReports.h"
-#include "TextForm.h"
+#include "grading/StatisticsTexts.h"
+#include "tools/Csv.h"
+#include "tools/StatsReports.h"
+#include "tools/TextForm.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The statistics as JSON.
 
-#include "GradeReport.h"
-#include "JsonWriter.h"
-#include "StatisticsAdvice.h"
-#include "StatsReports.h"
-#include "TextForm.h"
+#include "grading/StatisticsAdvice.h"
+#include "tools/GradeReport.h"
+#include "tools/JsonWriter.h"
+#include "tools/StatsReports.h"
+#include "tools/TextForm.h"
 
 namespace {
 

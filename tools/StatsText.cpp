@@ -1,9 +1,9 @@
 // The statistics as a report in Russian.
 
-#include "StatisticsAdvice.h"
-#include "StatisticsTexts.h"
-#include "StatsReports.h"
-#include "TextForm.h"
+#include "grading/StatisticsAdvice.h"
+#include "grading/StatisticsTexts.h"
+#include "tools/StatsReports.h"
+#include "tools/TextForm.h"
 
 #include <charconv>
 #include <iterator>

@@ -1,10 +1,10 @@
 // The test a JSON document describes.
 
-#include "TestFromJson.h"
+#include "tools/TestFromJson.h"
 
-#include "Numbering.h"
-#include "TestFileLayout.h"
-#include "TextCodec.h"
+#include "common/Numbering.h"
+#include "common/TestFileLayout.h"
+#include "common/TextCodec.h"
 
 #include <cstdint>
 #include <limits>

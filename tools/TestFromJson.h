@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JsonInput.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "tools/JsonInput.h"
 
 #include <string>
 #include <vector>

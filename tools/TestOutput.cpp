@@ -1,8 +1,8 @@
 // A command's test written over a file that may hold a class's results.
-#include "TestOutput.h"
+#include "tools/TestOutput.h"
 
-#include "SharedTestSave.h"
-#include "ToolError.h"
+#include "protocol/SharedTestSave.h"
+#include "tools/ToolError.h"
 
 void WriteTestOutput(CTest& test, const std::string& path, bool force) {
     SharedSave rules;

@@ -1,10 +1,10 @@
 // The whole test as JSON.
 
-#include "TestToJson.h"
+#include "tools/TestToJson.h"
 
-#include "AnswerLayout.h"
-#include "JsonWriter.h"
-#include "TextForm.h"
+#include "common/AnswerLayout.h"
+#include "tools/JsonWriter.h"
+#include "tools/TextForm.h"
 
 namespace {
 

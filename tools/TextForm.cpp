@@ -1,9 +1,9 @@
 // The model's Windows-1251 texts as the tool reads and writes them: UTF-8.
 
-#include "TextForm.h"
+#include "tools/TextForm.h"
 
-#include "ToolError.h"
-#include "Win1251.h"
+#include "platform/Win1251.h"
+#include "tools/ToolError.h"
 
 #include <QList>
 #include <QStringDecoder>

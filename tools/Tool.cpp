@@ -1,11 +1,11 @@
 // Running test-tool: the command named, its help, and the exit status of each failure.
 
-#include "Tool.h"
+#include "tools/Tool.h"
 
-#include "Command.h"
-#include "FileIO.h"
-#include "ToolError.h"
-#include "ToolIO.h"
+#include "common/FileIO.h"
+#include "tools/Command.h"
+#include "tools/ToolError.h"
+#include "tools/ToolIO.h"
 
 #include <algorithm>
 #include <new>
@@ -15,8 +15,8 @@ namespace {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        DumpCommand(),     BuildCommand(), GradeCommand(),    CheckFormulaCommand(),
-        ProtocolCommand(), StatsCommand(), PrintCommand(),     CodeTableCommand(),
+        DumpCommand(),     BuildCommand(), GradeCommand(), CheckFormulaCommand(),
+        ProtocolCommand(), StatsCommand(), PrintCommand(), CodeTableCommand(),
         ImportCommand(),   ExportCommand()};
     return commands;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToolStreams.h"
+#include "tools/ToolStreams.h"
 
 #include <string>
 #include <vector>

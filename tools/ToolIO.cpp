@@ -1,9 +1,9 @@
 // The tool's inputs and outputs: files or standard streams, outputs written whole.
 
-#include "ToolIO.h"
+#include "tools/ToolIO.h"
 
-#include "FileIO.h"
-#include "ToolError.h"
+#include "common/FileIO.h"
+#include "tools/ToolError.h"
 
 #include <istream>
 #include <iterator>

@@ -1,10 +1,10 @@
 // Workbooks written by test-tool.
 
-#include "WorkbookOutput.h"
+#include "tools/WorkbookOutput.h"
 
-#include "FileIO.h"
-#include "ToolError.h"
-#include "Workbook.h"
+#include "common/FileIO.h"
+#include "reports/Workbook.h"
+#include "tools/ToolError.h"
 
 void WriteWorkbookFile(const std::string& path,
                        const std::function<std::vector<std::uint8_t>()>& make) {

@@ -1,6 +1,6 @@
 // test-tool: its arguments run on the standard streams.
 
-#include "Tool.h"
+#include "tools/Tool.h"
 
 #include <iostream>
 

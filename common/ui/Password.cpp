@@ -1,12 +1,12 @@
 // The edit-password prompt.
 
-#include "Password.h"
+#include "common/ui/Password.h"
 
-#include "FitText.h"
-#include "NamedWidgets.h"
-#include "PasswordStars.h"
-#include "WaitWhile.h"
-#include "Win1251.h"
+#include "platform/FitText.h"
+#include "platform/NamedWidgets.h"
+#include "platform/PasswordStars.h"
+#include "platform/WaitWhile.h"
+#include "platform/Win1251.h"
 
 #include <algorithm>
 

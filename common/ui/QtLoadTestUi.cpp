@@ -1,10 +1,10 @@
 // LoadTest's questions to the user, answered with the program's dialogs.
 
-#include "QtLoadTestUi.h"
+#include "common/ui/QtLoadTestUi.h"
 
-#include "MessageBox.h"
-#include "Password.h"
-#include "Win1251.h"
+#include "common/ui/Password.h"
+#include "platform/MessageBox.h"
+#include "platform/Win1251.h"
 
 void QtLoadTestUi::ShowMessage(const std::string& text) {
     ::ShowMessage(toUi(text), parent_);

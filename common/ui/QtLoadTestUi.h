@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestFile.h"
+#include "common/TestFile.h"
 
 class TPasswordDlg;
 class QWidget;

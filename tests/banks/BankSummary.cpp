@@ -1,9 +1,9 @@
 // Imported questions and reports as short lines the bank suites compare.
 
-#include "BankSummary.h"
+#include "tests/banks/BankSummary.h"
 
-#include "ImportReport.h"
-#include "Win1251.h"
+#include "banks/ImportReport.h"
+#include "platform/Win1251.h"
 
 QString Summary(const TestRec& question) {
     QString summary = QString::fromStdString(KindMark(question.AnswerKind)) + QLatin1Char('/') +

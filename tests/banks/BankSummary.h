@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImportResult.h"
+#include "banks/ImportResult.h"
 
 #include <QStringList>
 

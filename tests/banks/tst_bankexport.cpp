@@ -2,11 +2,11 @@
 // test-tool, every kind of question and picture in memory, the list of what a
 // format does not keep, and the tool's refusals.
 
-#include "BankExport.h"
-#include "BankImport.h"
-#include "LoadForTool.h"
-#include "ToolRunner.h"
-#include "Weights.h"
+#include "banks/BankExport.h"
+#include "banks/BankImport.h"
+#include "banks/Weights.h"
+#include "tests/tools/ToolRunner.h"
+#include "tools/LoadForTool.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

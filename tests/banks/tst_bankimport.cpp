@@ -2,10 +2,10 @@
 // fixtures of our own, what is left out and why, weights as points, HTML as
 // text, encodings and the limits of a test.
 
-#include "BankImport.h"
-#include "BankSummary.h"
-#include "HtmlText.h"
-#include "Weights.h"
+#include "banks/BankImport.h"
+#include "banks/HtmlText.h"
+#include "banks/Weights.h"
+#include "tests/banks/BankSummary.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -4,13 +4,13 @@
 // are not numbers. Each comes in as far as it can and says where and why it
 // stops.
 
-#include "BankExport.h"
-#include "BankImport.h"
-#include "BankSummary.h"
-#include "HtmlText.h"
-#include "ImageConvert.h"
-#include "TestFile.h"
-#include "Win1251.h"
+#include "banks/BankExport.h"
+#include "banks/BankImport.h"
+#include "banks/HtmlText.h"
+#include "common/TestFile.h"
+#include "platform/ImageConvert.h"
+#include "platform/Win1251.h"
+#include "tests/banks/BankSummary.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,10 +1,10 @@
 // Banks read as Moodle reads them: the constructs Moodle's own files and
 // other authors' banks use, each in a small bank of our own.
 
-#include "BankImport.h"
-#include "BankPictures.h"
-#include "BankSummary.h"
-#include "Win1251.h"
+#include "banks/BankImport.h"
+#include "banks/BankPictures.h"
+#include "platform/Win1251.h"
+#include "tests/banks/BankSummary.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -1,8 +1,8 @@
 // Looks for a test's key in JSON sent to a pupil.
 
-#include "KeyCheck.h"
+#include "tests/classroom/KeyCheck.h"
 
-#include "Win1251.h"
+#include "platform/Win1251.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 // The class's wire format: the class code, the question paper and the messages.
 
-#include "AnswerLayout.h"
-#include "ClassCode.h"
-#include "ClassMessages.h"
-#include "KeyCheck.h"
-#include "QuestionPaper.h"
-#include "SampleTests.h"
-#include "Win1251.h"
+#include "classroom/ClassCode.h"
+#include "classroom/ClassMessages.h"
+#include "classroom/QuestionPaper.h"
+#include "common/AnswerLayout.h"
+#include "platform/Win1251.h"
+#include "tests/classroom/KeyCheck.h"
+#include "tests/common/SampleTests.h"
 
 #include <QTest>
 

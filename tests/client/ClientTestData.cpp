@@ -1,9 +1,9 @@
-#include "ClientTestData.h"
+#include "tests/client/ClientTestData.h"
 
-#include "AnswerLayout.h"
-#include "Cp1251Literal.h"
-#include "FileIO.h"
-#include "TestFile.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
-#include "ClientWindows.h"
+#include "tests/client/ClientWindows.h"
 
-#include "DialogScript.h"
-#include "Password.h"
+#include "common/ui/Password.h"
+#include "tests/support/DialogScript.h"
 
 #include <QMessageBox>
 #include <QTest>

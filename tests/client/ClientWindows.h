@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Unit1_2.h"
-#include "Unit2_2.h"
-#include "Unit3_2.h"
+#include "client/Unit1_2.h"
+#include "client/Unit2_2.h"
+#include "client/Unit3_2.h"
 
 #include <filesystem>
 

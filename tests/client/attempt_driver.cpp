@@ -11,13 +11,13 @@
 // STATE: "S<seconds left> C<current> P<pending answer, hex, or -> A<question>:
 // <done>:<answer, hex>,..." (answers without their trailing zero bytes).
 
-#include "Application.h"
-#include "DialogScript.h"
-#include "Password.h"
-#include "Random.h"
-#include "Unit1_2.h"
-#include "Unit2_2.h"
-#include "Unit3_2.h"
+#include "client/Unit1_2.h"
+#include "client/Unit2_2.h"
+#include "client/Unit3_2.h"
+#include "common/Random.h"
+#include "common/ui/Password.h"
+#include "platform/Application.h"
+#include "tests/support/DialogScript.h"
 
 #include <cstdio>
 #include <cstdlib>

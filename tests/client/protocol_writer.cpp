@@ -9,9 +9,9 @@
 // takes the lock of the test file, prints "held", and keeps it until its
 // standard input ends.
 
-#include "AttemptDelivery.h"
-#include "ClientTestData.h"
-#include "SessionPlan.h"
+#include "protocol/AttemptDelivery.h"
+#include "protocol/SessionPlan.h"
+#include "tests/client/ClientTestData.h"
 
 #include <cstdio>
 #include <iostream>

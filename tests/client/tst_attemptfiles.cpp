@@ -2,17 +2,17 @@
 // finished attempt's way into the test file or the outbox and from there, by
 // test-tool, into the test.
 
-#include "AnswerLayout.h"
-#include "AttemptDelivery.h"
-#include "AttemptStore.h"
-#include "ClientTestData.h"
-#include "Cp1251Literal.h"
-#include "FileIO.h"
-#include "PermissionBits.h"
-#include "ProtocolUpdate.h"
-#include "SessionPlan.h"
-#include "TestFile.h"
-#include "ToolRunner.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
+#include "protocol/AttemptDelivery.h"
+#include "protocol/AttemptStore.h"
+#include "protocol/ProtocolUpdate.h"
+#include "protocol/SessionPlan.h"
+#include "tests/client/ClientTestData.h"
+#include "tests/common/PermissionBits.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <functional>
 #include <sys/stat.h>

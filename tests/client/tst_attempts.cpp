@@ -3,18 +3,18 @@
 // the protocol window. Run under the programs' Application, which shows an
 // error that escapes a handler as the programs show it.
 
-#include "Application.h"
-#include "AttemptStore.h"
-#include "ClientTestData.h"
-#include "ClientWindows.h"
-#include "Cp1251Literal.h"
-#include "DialogScript.h"
-#include "FileIO.h"
-#include "GradeSession.h"
-#include "PermissionBits.h"
-#include "ProtocolUpdate.h"
-#include "SharedFileLock.h"
-#include "TestFile.h"
+#include "common/Cp1251Literal.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
+#include "grading/GradeSession.h"
+#include "platform/Application.h"
+#include "protocol/AttemptStore.h"
+#include "protocol/ProtocolUpdate.h"
+#include "protocol/SharedFileLock.h"
+#include "tests/client/ClientTestData.h"
+#include "tests/client/ClientWindows.h"
+#include "tests/common/PermissionBits.h"
+#include "tests/support/DialogScript.h"
 
 #include <functional>
 #include <sys/stat.h>

@@ -4,9 +4,9 @@
 // enters all of them into the protocol. A failing run prints its seed; set
 // KILL_SEED to run it again, KILL_ROUNDS for more kills than the build's.
 
-#include "ClientTestData.h"
-#include "Cp1251Literal.h"
-#include "KillSeed.h"
+#include "common/Cp1251Literal.h"
+#include "tests/client/ClientTestData.h"
+#include "tests/support/KillSeed.h"
 
 #include <csignal>
 

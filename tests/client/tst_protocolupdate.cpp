@@ -1,11 +1,11 @@
-#include "AttemptStore.h"
-#include "ClientTestData.h"
-#include "FileIO.h"
-#include "OutboxMerge.h"
-#include "ProtocolUpdate.h"
-#include "SessionPlan.h"
-#include "SharedTestSave.h"
-#include "TestFile.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
+#include "protocol/AttemptStore.h"
+#include "protocol/OutboxMerge.h"
+#include "protocol/ProtocolUpdate.h"
+#include "protocol/SessionPlan.h"
+#include "protocol/SharedTestSave.h"
+#include "tests/client/ClientTestData.h"
 
 #include <csignal>
 #include <functional>

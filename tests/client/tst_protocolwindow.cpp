@@ -1,10 +1,10 @@
-#include "ClientTestData.h"
-#include "ClientWindows.h"
-#include "DialogScript.h"
-#include "FileIO.h"
-#include "Password.h"
-#include "StatisticsWindow.h"
-#include "Win1251.h"
+#include "common/FileIO.h"
+#include "common/ui/Password.h"
+#include "platform/Win1251.h"
+#include "reports/StatisticsWindow.h"
+#include "tests/client/ClientTestData.h"
+#include "tests/client/ClientWindows.h"
+#include "tests/support/DialogScript.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Permission bits that bind a test running as root.
 
-#include "PermissionBits.h"
+#include "tests/common/PermissionBits.h"
 
 #include <linux/capability.h>
 #include <sys/syscall.h>

@@ -1,9 +1,9 @@
 // Tests built in code, shared by the suites, benchmarks and fuzz seeds.
 
-#include "SampleTests.h"
+#include "tests/common/SampleTests.h"
 
-#include "AnswerLayout.h"
-#include "Cp1251Literal.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
 
 PictureRef GradientPicture(std::uint32_t width, std::uint32_t height, std::uint8_t pixelFormat) {
     auto picture = std::make_shared<Bitmap>(width, height, pixelFormat);

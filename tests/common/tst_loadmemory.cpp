@@ -3,7 +3,7 @@
 // times the file's size in memory. Memory is counted, not timed: this program
 // replaces the global operator new and keeps the peak of the bytes allocated.
 
-#include "TestFile.h"
+#include "common/TestFile.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Tests: the numbering styles of answer options.
 
-#include "Cp1251Literal.h"
-#include "Numbering.h"
-#include "TextCodec.h"
+#include "common/Cp1251Literal.h"
+#include "common/Numbering.h"
+#include "common/TextCodec.h"
 
 #include <QTest>
 

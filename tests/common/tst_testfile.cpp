@@ -1,11 +1,11 @@
 // Tests: the test file written, read, refused and loaded.
 
-#include "Cp1251Literal.h"
-#include "PermissionBits.h"
-#include "SampleTests.h"
-#include "TestFile.h"
-#include "TextCodec.h"
-#include "VarInt.h"
+#include "common/Cp1251Literal.h"
+#include "common/TestFile.h"
+#include "common/TextCodec.h"
+#include "common/VarInt.h"
+#include "tests/common/PermissionBits.h"
+#include "tests/common/SampleTests.h"
 
 #include <fstream>
 #include <set>

@@ -1,7 +1,7 @@
 // Tests: the test model's operations.
 
-#include "AnswerLayout.h"
-#include "TestModel.h"
+#include "common/AnswerLayout.h"
+#include "common/TestModel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Tests: the five-bit text code.
 
-#include "Cp1251Literal.h"
-#include "TextCodec.h"
+#include "common/Cp1251Literal.h"
+#include "common/TextCodec.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
 // Tests: the variable-length integers.
 
-#include "VarInt.h"
+#include "common/VarInt.h"
 
 #include <QTest>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "DialogScript.h"
-#include "EditorWindows.h"
-#include "Password.h"
-#include "StringGrid.h"
-#include "TestModel.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "common/TestModel.h"
+#include "common/ui/Password.h"
+#include "editor/EditorWindows.h"
+#include "editor/Unit1.h"
+#include "editor/Unit2.h"
+#include "editor/Unit3.h"
+#include "editor/Unit4.h"
+#include "platform/StringGrid.h"
+#include "tests/support/DialogScript.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 // Tests: the editor's windows as a user sees them.
 
-#include "CaptionCheck.h"
-#include "EditorFixture.h"
-#include "RadioGroup.h"
-#include "Unit5.h"
-#include "Unit6.h"
-#include "WindowPlacement.h"
+#include "editor/Unit5.h"
+#include "editor/Unit6.h"
+#include "platform/RadioGroup.h"
+#include "platform/WindowPlacement.h"
+#include "tests/editor/EditorFixture.h"
+#include "tests/platform/CaptionCheck.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

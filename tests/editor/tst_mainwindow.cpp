@@ -1,18 +1,18 @@
 // Tests: the editor's main window and document windows.
 
-#include "Cp1251Literal.h"
-#include "EditorFixture.h"
-#include "FileIO.h"
-#include "IconCheck.h"
-#include "LossWarnings.h"
-#include "MessageBox.h"
-#include "ProgramIcon.h"
-#include "ProtocolUpdate.h"
-#include "StatisticsWindow.h"
-#include "StringGrid.h"
-#include "TestFile.h"
-#include "Unit5.h"
-#include "Unit6.h"
+#include "common/Cp1251Literal.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
+#include "desktop/ProgramIcon.h"
+#include "editor/LossWarnings.h"
+#include "editor/Unit5.h"
+#include "editor/Unit6.h"
+#include "platform/MessageBox.h"
+#include "platform/StringGrid.h"
+#include "protocol/ProtocolUpdate.h"
+#include "reports/StatisticsWindow.h"
+#include "tests/editor/EditorFixture.h"
+#include "tests/support/IconCheck.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Tests: the question preview.
 
-#include "EditorFixture.h"
-#include "ImageBox.h"
-#include "RadioGroup.h"
-#include "Unit5.h"
+#include "editor/Unit5.h"
+#include "platform/ImageBox.h"
+#include "platform/RadioGroup.h"
+#include "tests/editor/EditorFixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // Tests: the editor's import and export of question banks.
 
-#include "BankImport.h"
-#include "EditorFixture.h"
-#include "QuestionBankMenu.h"
+#include "banks/BankImport.h"
+#include "editor/QuestionBankMenu.h"
+#include "tests/editor/EditorFixture.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,13 +1,13 @@
 // Tests: the question editor and its answer dialog.
 
-#include "Cp1251Literal.h"
-#include "EditorFixture.h"
-#include "ImageBox.h"
-#include "ImageConvert.h"
-#include "RadioGroup.h"
-#include "SpinEdit.h"
-#include "StringGrid.h"
-#include "Win1251.h"
+#include "common/Cp1251Literal.h"
+#include "platform/ImageBox.h"
+#include "platform/ImageConvert.h"
+#include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
+#include "platform/StringGrid.h"
+#include "platform/Win1251.h"
+#include "tests/editor/EditorFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,15 +1,15 @@
 // Tests: the test settings dialog.
 
-#include "ClickLabel.h"
-#include "Cp1251Literal.h"
-#include "EditorFixture.h"
-#include "FontDialog.h"
-#include "SpinEdit.h"
-#include "TestFile.h"
-#include "Unit6.h"
-#include "Unit6Texts.h"
-#include "Win1251.h"
-#include "WrapPushButton.h"
+#include "common/Cp1251Literal.h"
+#include "common/TestFile.h"
+#include "editor/Unit6.h"
+#include "editor/Unit6Texts.h"
+#include "platform/ClickLabel.h"
+#include "platform/FontDialog.h"
+#include "platform/SpinEdit.h"
+#include "platform/Win1251.h"
+#include "platform/WrapPushButton.h"
+#include "tests/editor/EditorFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

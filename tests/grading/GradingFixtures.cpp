@@ -1,8 +1,8 @@
 // What the grading suites share: ready formulas and a result window that keeps its lines.
 
-#include "GradingFixtures.h"
+#include "tests/grading/GradingFixtures.h"
 
-#include "AnswerLayout.h"
+#include "common/AnswerLayout.h"
 
 QByteArray Joined(const std::vector<std::string>& lines) {
     QByteArrayList parts;

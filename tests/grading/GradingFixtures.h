@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GradeSession.h"
-#include "SampleTests.h"
-#include "TestModel.h"
+#include "common/TestModel.h"
+#include "grading/GradeSession.h"
+#include "tests/common/SampleTests.h"
 
 #include <initializer_list>
 #include <string>

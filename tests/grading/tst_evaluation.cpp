@@ -1,11 +1,11 @@
 // Tests: the grading formula run for entries.
 
-#include "Cp1251Literal.h"
-#include "Escapes.h"
-#include "EvaluateFormula.h"
-#include "FormulaOperands.h"
-#include "FormulaText.h"
-#include "GradingFixtures.h"
+#include "common/Cp1251Literal.h"
+#include "grading/Escapes.h"
+#include "grading/EvaluateFormula.h"
+#include "grading/FormulaOperands.h"
+#include "grading/FormulaText.h"
+#include "tests/grading/GradingFixtures.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Tests: the syntax check of grading formulas.
 
-#include "Cp1251Literal.h"
-#include "FormulaCheck.h"
-#include "GradingFixtures.h"
+#include "common/Cp1251Literal.h"
+#include "grading/FormulaCheck.h"
+#include "tests/grading/GradingFixtures.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Tests: grading whatever the file reader may hand over.
 
-#include "Cp1251Literal.h"
-#include "FormulaCheck.h"
-#include "GradingFixtures.h"
-#include "Random.h"
+#include "common/Cp1251Literal.h"
+#include "common/Random.h"
+#include "grading/FormulaCheck.h"
+#include "tests/grading/GradingFixtures.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Tests: the scoring rules.
 
-#include "AnswerLayout.h"
-#include "Cp1251Literal.h"
-#include "GradeSession.h"
-#include "GradingFixtures.h"
-#include "TypedAnswer.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+#include "grading/GradeSession.h"
+#include "grading/TypedAnswer.h"
+#include "tests/grading/GradingFixtures.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Tests: the statistics of a protocol.
 
-#include "AnswerLayout.h"
-#include "Cp1251Literal.h"
-#include "GradingFixtures.h"
-#include "StatisticsMath.h"
-#include "TestStatistics.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+#include "grading/StatisticsMath.h"
+#include "grading/TestStatistics.h"
+#include "tests/grading/GradingFixtures.h"
 
 #include <cmath>
 #include <map>

@@ -4,9 +4,9 @@
 // subset), skewness and kurtosis from standardised powers, a random guess by trying every answer,
 // the best pairing by sorting, and the thirds of the class by ranking the attempts.
 
-#include "AnswerLayout.h"
-#include "GradingFixtures.h"
-#include "TestStatistics.h"
+#include "common/AnswerLayout.h"
+#include "grading/TestStatistics.h"
+#include "tests/grading/GradingFixtures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Finding captions the current fonts cut, for the suites that look at windows.
 
-#include "CaptionCheck.h"
+#include "tests/platform/CaptionCheck.h"
 
-#include "FitText.h"
-#include "WrapPushButton.h"
+#include "platform/FitText.h"
+#include "platform/WrapPushButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

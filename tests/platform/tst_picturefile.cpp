@@ -1,8 +1,8 @@
 // Tests: reading picture files.
 
-#include "FileIO.h"
-#include "MetafileSamples.h"
-#include "PictureFile.h"
+#include "common/FileIO.h"
+#include "platform/PictureFile.h"
+#include "tests/platform/MetafileSamples.h"
 
 #include <QFile>
 #include <QImage>

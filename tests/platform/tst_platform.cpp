@@ -1,15 +1,15 @@
 // Tests: the thin layer over Qt.
 
-#include "Application.h"
-#include "ChoiceButtons.h"
-#include "Cp1251Literal.h"
-#include "DialogScript.h"
-#include "FileIO.h"
-#include "FontConvert.h"
-#include "ImageConvert.h"
-#include "KeptCharacters.h"
-#include "TextCodec.h"
-#include "Win1251.h"
+#include "common/Cp1251Literal.h"
+#include "common/FileIO.h"
+#include "common/TextCodec.h"
+#include "platform/Application.h"
+#include "platform/ChoiceButtons.h"
+#include "platform/FontConvert.h"
+#include "platform/ImageConvert.h"
+#include "platform/KeptCharacters.h"
+#include "platform/Win1251.h"
+#include "tests/support/DialogScript.h"
 
 #include <cerrno>
 

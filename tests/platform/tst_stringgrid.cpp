@@ -1,6 +1,6 @@
 // Tests: the string grid.
 
-#include "StringGrid.h"
+#include "platform/StringGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

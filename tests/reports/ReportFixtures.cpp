@@ -1,9 +1,9 @@
 // A small test with three attempts, for the report suites.
 
-#include "ReportFixtures.h"
+#include "tests/reports/ReportFixtures.h"
 
-#include "Cp1251Literal.h"
-#include "GradingFixtures.h"
+#include "common/Cp1251Literal.h"
+#include "tests/grading/GradingFixtures.h"
 
 CTest ReportTest() {
     CTest test;

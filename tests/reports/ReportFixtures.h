@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestModel.h"
+#include "common/TestModel.h"
 
 // A small test for the reports: a one-choice question numbered in capital Roman numerals, a
 // several-choice question numbered in capital Cyrillic letters with a picture, and a typed

@@ -1,11 +1,11 @@
 // The reports on paper: what each document says, its pictures, and the PDF it becomes.
 
-#include "PdfFile.h"
-#include "PointBins.h"
-#include "ProtocolReport.h"
-#include "QuestionPaper.h"
-#include "ReportFixtures.h"
-#include "StatisticsReport.h"
+#include "reports/PdfFile.h"
+#include "reports/PointBins.h"
+#include "reports/ProtocolReport.h"
+#include "reports/QuestionPaper.h"
+#include "reports/StatisticsReport.h"
+#include "tests/reports/ReportFixtures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -1,12 +1,12 @@
 // The statistics window: its figures, the sorting of its question table, its chart, and the
 // reports it saves.
 
-#include "Cp1251Literal.h"
-#include "FileIO.h"
-#include "GradingFixtures.h"
-#include "ReportFixtures.h"
-#include "StatisticsTable.h"
-#include "StatisticsWindow.h"
+#include "common/Cp1251Literal.h"
+#include "common/FileIO.h"
+#include "reports/StatisticsTable.h"
+#include "reports/StatisticsWindow.h"
+#include "tests/grading/GradingFixtures.h"
+#include "tests/reports/ReportFixtures.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -1,8 +1,8 @@
 // A large test with pictures, for the suites that kill saves.
 
-#include "LargeTest.h"
+#include "tests/robustness/LargeTest.h"
 
-#include "SampleTests.h"
+#include "tests/common/SampleTests.h"
 
 CTest PictureHeavyTest(const std::string& mark, int questions, std::uint32_t side) {
     CTest test;

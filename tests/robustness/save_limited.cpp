@@ -3,8 +3,8 @@
 //   save_limited FILE LIMIT
 // Exit status: 0 saved, 3 the save failed.
 
-#include "SampleTests.h"
-#include "TestFile.h"
+#include "common/TestFile.h"
+#include "tests/common/SampleTests.h"
 
 #include <csignal>
 #include <cstdio>

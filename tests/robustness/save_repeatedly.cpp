@@ -4,8 +4,8 @@
 // so the kills fall before, within and after the first save however loaded it is.
 //   save_repeatedly FILE PERMILLE
 
-#include "LargeTest.h"
-#include "TestFile.h"
+#include "common/TestFile.h"
+#include "tests/robustness/LargeTest.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 // Tests: saves killed at random moments or failing on a full device.
 
-#include "KillSeed.h"
-#include "LargeTest.h"
-#include "SampleTests.h"
-#include "TestFile.h"
+#include "common/TestFile.h"
+#include "tests/common/SampleTests.h"
+#include "tests/robustness/LargeTest.h"
+#include "tests/support/KillSeed.h"
 
 #include <QDir>
 #include <QProcess>

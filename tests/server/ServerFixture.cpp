@@ -1,6 +1,6 @@
 // A class's server started and stopped by a test, and requests of any shape.
 
-#include "ServerFixture.h"
+#include "tests/server/ServerFixture.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassConnection.h"
-#include "ClassServer.h"
+#include "classroom/ClassConnection.h"
+#include "server/ClassServer.h"
 
 #include <filesystem>
 #include <functional>

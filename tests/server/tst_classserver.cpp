@@ -1,14 +1,14 @@
 // A class's server, run for real on a free port and reached over HTTPS.
 
-#include "AnswerLayout.h"
-#include "ClassApi.h"
-#include "ClientTestData.h"
-#include "Cp1251Literal.h"
-#include "FileIO.h"
-#include "GradeSession.h"
-#include "KeyCheck.h"
-#include "ServerFixture.h"
-#include "SqliteClassStore.h"
+#include "classroom/ClassApi.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+#include "common/FileIO.h"
+#include "grading/GradeSession.h"
+#include "server/SqliteClassStore.h"
+#include "tests/classroom/KeyCheck.h"
+#include "tests/client/ClientTestData.h"
+#include "tests/server/ServerFixture.h"
 
 #include <mutex>
 

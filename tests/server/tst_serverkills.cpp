@@ -3,11 +3,11 @@
 // file. It prints its seed; KILL_SEED runs the same moments again, KILL_ROUNDS
 // runs more classes.
 
-#include "AnswerLayout.h"
-#include "ClassConnection.h"
-#include "ClientTestData.h"
-#include "Cp1251Literal.h"
-#include "KillSeed.h"
+#include "classroom/ClassConnection.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+#include "tests/client/ClientTestData.h"
+#include "tests/support/KillSeed.h"
 
 #include <csignal>
 #include <map>

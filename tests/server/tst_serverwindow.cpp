@@ -1,13 +1,13 @@
 // The teacher's window with a real server behind it and pupils that join it.
 
-#include "AnswerLayout.h"
-#include "ClassApi.h"
-#include "ClientTestData.h"
-#include "Cp1251Literal.h"
-#include "DialogScript.h"
-#include "IconCheck.h"
-#include "ServerFixture.h"
-#include "ServerWindow.h"
+#include "classroom/ClassApi.h"
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+#include "server/ServerWindow.h"
+#include "tests/client/ClientTestData.h"
+#include "tests/server/ServerFixture.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/IconCheck.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -80,9 +80,8 @@ void ServerWindowTest::classStartedWatchedAndEnded() {
     QVERIFY2(joined, qPrintable(joined.Problem.Message));
     AnswerData first;
     SetChosenOption(first, 1);
-    QVERIFY(Await<AnswerStored>([&](ClassConnection::AnswerDone done) {
-        pupil.SendAnswer(0, first, std::move(done));
-    }));
+    QVERIFY(Await<AnswerStored>(
+        [&](ClassConnection::AnswerDone done) { pupil.SendAnswer(0, first, std::move(done)); }));
 
     // The row appears and follows the pupil within a second or so.
     QTRY_COMPARE_WITH_TIMEOUT(window.Pupils->rowCount(), 1, 3000);

@@ -1,8 +1,8 @@
 // Answers the dialogs a handler opens, for the GUI suites.
 
-#include "DialogScript.h"
+#include "tests/support/DialogScript.h"
 
-#include "Password.h"
+#include "common/ui/Password.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

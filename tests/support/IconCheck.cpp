@@ -1,8 +1,8 @@
 // Whether an icon is a program's own.
 
-#include "IconCheck.h"
+#include "tests/support/IconCheck.h"
 
-#include "ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The seed of the tests that kill processes at random moments.
 
-#include "KillSeed.h"
+#include "tests/support/KillSeed.h"
 
 #include <QRandomGenerator>
 #include <QString>

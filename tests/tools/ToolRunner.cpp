@@ -1,8 +1,8 @@
 // test-tool's commands run in-process, their streams captured.
 
-#include "ToolRunner.h"
+#include "tests/tools/ToolRunner.h"
 
-#include "Tool.h"
+#include "tools/Tool.h"
 
 #include <fstream>
 #include <iterator>

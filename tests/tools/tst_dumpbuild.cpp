@@ -1,8 +1,8 @@
 // dump and build: round trips, bad input and refusals.
 
-#include "Cp1251Literal.h"
-#include "TestFile.h"
-#include "ToolRunner.h"
+#include "common/Cp1251Literal.h"
+#include "common/TestFile.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <QDir>
 #include <QFile>

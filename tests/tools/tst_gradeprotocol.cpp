@@ -1,8 +1,8 @@
 // grade, check-formula and protocol: results as the client grades them,
 // the CSV export, and their refusals and bad input.
 
-#include "Csv.h"
-#include "ToolRunner.h"
+#include "tests/tools/ToolRunner.h"
+#include "tools/Csv.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // print: the test, its protocol and its statistics as PDF files, with no display and no Qt
 // application of the caller's.
 
-#include "ToolRunner.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 // protocol --merge: entries kept in the client's outbox come into the test
 // once, and nothing is written unless every one of them fits.
 
-#include "AttemptRecord.h"
-#include "FileIO.h"
-#include "GradeSession.h"
-#include "SessionPlan.h"
-#include "TestFile.h"
-#include "ToolRunner.h"
+#include "common/FileIO.h"
+#include "common/TestFile.h"
+#include "grading/GradeSession.h"
+#include "protocol/AttemptRecord.h"
+#include "protocol/SessionPlan.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <QFile>
 #include <QTemporaryDir>

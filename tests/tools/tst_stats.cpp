@@ -1,7 +1,7 @@
 // stats: the figures of a protocol for reading, scripts and spreadsheets.
 
-#include "Csv.h"
-#include "ToolRunner.h"
+#include "tests/tools/ToolRunner.h"
+#include "tools/Csv.h"
 
 #include <cmath>
 

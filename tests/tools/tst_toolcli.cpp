@@ -1,8 +1,8 @@
 // The command line itself: usage errors, help, version, codetable, and the
 // built program's exit statuses and streams.
 
-#include "TextCodec.h"
-#include "ToolRunner.h"
+#include "common/TextCodec.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

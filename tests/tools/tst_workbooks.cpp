@@ -1,7 +1,7 @@
 // stats --xlsx and protocol --xlsx: workbooks read back by openpyxl, a reader of their own, with
 // numbers stored as numbers.
 
-#include "ToolRunner.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 // Tests: the edit-password prompt.
 
-#include "CaptionCheck.h"
-#include "DialogScript.h"
-#include "Password.h"
-#include "QtLoadTestUi.h"
+#include "common/ui/Password.h"
+#include "common/ui/QtLoadTestUi.h"
+#include "tests/platform/CaptionCheck.h"
+#include "tests/support/DialogScript.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,6 +4,8 @@
 # Unit6Layout.cpp belong to Unit6.h. Only the folder's own headers count.
 cmake_minimum_required(VERSION 3.25)
 
+# Includes name their folder from the project root: FOLDER's own are "NAME/Unit.h".
+get_filename_component(own ${FOLDER} NAME)
 file(GLOB headers RELATIVE ${FOLDER} ${FOLDER}/*.h)
 file(GLOB files RELATIVE ${FOLDER} ${FOLDER}/*.h ${FOLDER}/*.cpp)
 set(units)
@@ -32,9 +34,9 @@ set(nodes)
 foreach(file IN LISTS files)
     unit_of(${file} from)
     list(APPEND nodes ${from})
-    file(STRINGS ${FOLDER}/${file} includes REGEX "^#include \"[^\"]+\\.h\"")
+    file(STRINGS ${FOLDER}/${file} includes REGEX "^#include \"${own}/[^/\"]+\\.h\"")
     foreach(line IN LISTS includes)
-        string(REGEX REPLACE "^#include \"([^\"]+)\\.h\".*" "\\1" to "${line}")
+        string(REGEX REPLACE "^#include \"${own}/([^\"]+)\\.h\".*" "\\1" to "${line}")
         if(to IN_LIST units AND NOT to STREQUAL from)
             list(APPEND uses_${from} ${to})
         endif()
