@@ -58,9 +58,18 @@ Utf8Reading ReadUtf8(QByteArrayView bytes) {
     Utf8Reading reading;
     reading.Valid.reserve(bytes.size());
     int line = 1;
+    // Valid bytes are copied a run at a time, not a character at a time.
+    qsizetype runStart = 0;
     for (qsizetype at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            line += bytes[at] == '\n' ? 1 : 0;
+            ++at;
+            continue;
+        }
         const int length = SequenceLength(bytes, at);
         if (length == 0) {
+            reading.Valid.append(bytes.data() + runStart, at - runStart);
+            runStart = at + 1;
             const QString hex =
                 QStringLiteral("%1")
                     .arg(uint(static_cast<unsigned char>(bytes[at])), 2, 16, QLatin1Char('0'))
@@ -68,17 +77,15 @@ Utf8Reading ReadUtf8(QByteArrayView bytes) {
             if (reading.Notes.empty() || reading.Notes.back().Line != line)
                 reading.Notes.push_back({line, NoteKind::StrayBytes, hex.toStdString()});
             else
-                reading.Notes.back().Detail += " " + hex.toStdString();
+                reading.Notes.back().Detail.append(" ").append(hex.toStdString());
             ++reading.Stray;
             ++at;
             continue;
         }
-        if (bytes[at] == '\n')
-            ++line;
-        reading.Characters += length > 1 ? 1 : 0;
-        reading.Valid.append(bytes.data() + at, length);
+        ++reading.Characters;
         at += length;
     }
+    reading.Valid.append(bytes.data() + runStart, bytes.size() - runStart);
     return reading;
 }
 

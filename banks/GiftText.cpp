@@ -44,10 +44,11 @@ QString GiftEscape(QStringView text) {
 }
 
 qsizetype FindUnescaped(QStringView text, QStringView needle, qsizetype from) {
+    const QChar first = needle.front();
     for (qsizetype i = from; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('\\'))
             ++i;
-        else if (text.mid(i).startsWith(needle))
+        else if (text[i] == first && text.mid(i).startsWith(needle))
             return i;
     }
     return -1;

@@ -255,6 +255,22 @@ private slots:
         QCOMPARE(Summaries(result), QStringList{"1/5 Ёлка? | да=1 | нет~0"});
     }
 
+    // Mostly UTF-8: bytes that are not are left out, each line's named once.
+    void strayBytesInUtf8() {
+        const QByteArray bank = "// \xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0\n"
+                                "\xD0\x81\xFF\xD0\xBB\xD0\xBA\xD0\xB0? {=\xFE\xD0\xB4\xD0\xB0\xFD "
+                                "~\xD0\xBD\xD0\xB5\xD1\x82}\n"
+                                "\xC0";
+        const ImportResult result = ImportBank(bank, BankFormat::Gift);
+        QCOMPARE(Summaries(result), QStringList{"1/5 Ёлка? | да=1 | нет~0"});
+        QStringList notes;
+        for (const ImportNote& note : result.Notes)
+            if (note.Kind == NoteKind::StrayBytes)
+                notes << QStringLiteral("%1: %2").arg(note.Line).arg(
+                    QString::fromStdString(note.Detail));
+        QCOMPARE(notes, (QStringList{"2: FF FE FD", "3: C0"}));
+    }
+
     void limitsOfATest_data() {
         QTest::addColumn<QByteArray>("bank");
         QTest::addColumn<QStringList>("leftOut");
