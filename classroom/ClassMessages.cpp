@@ -119,13 +119,20 @@ JoinRequest JoinRequestFromJson(const WireObject& json) {
     return request;
 }
 
-QByteArray JoinedJson(const QString& attempt, const QString& token,
-                      const std::vector<std::uint16_t>& plan,
-                      std::optional<std::uint32_t> secondsLeft, const QByteArray& paper) {
-    QByteArray head = WireDocument({{"Attempt", attempt},
-                                    {"Token", token},
-                                    {"Plan", NumberArray(plan)},
-                                    {"SecondsLeft", SecondsOrNull(secondsLeft)}});
+QByteArray JoinedJson(const JoinedAttempt& joined, const QByteArray& paper) {
+    QJsonArray answers;
+    for (const HeldAnswer& held : joined.Answers) {
+        const std::span<const std::uint8_t> bytes = held.Answer.Significant();
+        answers.append(QJsonObject{
+            {"Index", held.Index},
+            {"Answer", WireBytes(QByteArrayView(bytes.data(), qsizetype(bytes.size())))}});
+    }
+    QByteArray head = WireDocument({{"Attempt", joined.Attempt},
+                                    {"Token", joined.Token},
+                                    {"Plan", NumberArray(joined.Plan)},
+                                    {"SecondsLeft", SecondsOrNull(joined.SecondsLeft)},
+                                    {"Answers", answers},
+                                    {"Continued", joined.Continued}});
     // The paper goes in as made, without being parsed again.
     head.chop(1);
     head.reserve(head.size() + paper.size() + 16);
@@ -144,6 +151,16 @@ JoinedAttempt JoinedFromJson(const WireObject& json) {
     joined.Paper = PaperFromJson(json.Object("Paper"));
     if (joined.Plan.size() != joined.Paper.Questions.size())
         json.Reject("Plan", "not one number for each question of the paper");
+    for (const WireObject& held : json.Objects("Answers", joined.Plan.size())) {
+        const auto index = std::uint16_t(held.Integer("Index", 0, 65535));
+        if (index >= joined.Plan.size())
+            held.Reject("Index", "past the paper");
+        const QByteArray bytes = held.Bytes("Answer", AnswerData::Capacity);
+        joined.Answers.push_back(
+            {index, AnswerData(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                         std::size_t(bytes.size())))});
+    }
+    joined.Continued = json.Boolean("Continued");
     return joined;
 }
 

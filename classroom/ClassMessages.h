@@ -43,6 +43,14 @@ struct JoinRequest {
 // Whether `text` is `digits` lowercase hex digits.
 bool IsHex(const QString& text, qsizetype digits);
 
+// An answer the server holds: its place in the paper and its bytes.
+struct HeldAnswer {
+    std::uint16_t Index = 0;
+    AnswerData Answer;
+
+    bool operator==(const HeldAnswer&) const = default;
+};
+
 struct JoinedAttempt {
     QString Attempt; // 32 hex digits
     QString Token;
@@ -51,6 +59,11 @@ struct JoinedAttempt {
     std::vector<std::uint16_t> Plan;
     // Of a timed test: the seconds the server gives the attempt.
     std::optional<std::uint32_t> SecondsLeft;
+    // The answers the server holds already, by place: an attempt taken over
+    // from another computer has them.
+    std::vector<HeldAnswer> Answers;
+    // The join took over an attempt begun on another computer.
+    bool Continued = false;
 };
 
 struct AnswerRequest {
@@ -97,10 +110,8 @@ std::vector<ClassTest> TestsFromJson(const WireObject& json);
 
 QByteArray JoinRequestJson(const JoinRequest& request);
 JoinRequest JoinRequestFromJson(const WireObject& json);
-// The paper is JSON made by PaperMaker.
-QByteArray JoinedJson(const QString& attempt, const QString& token,
-                      const std::vector<std::uint16_t>& plan,
-                      std::optional<std::uint32_t> secondsLeft, const QByteArray& paper);
+// The paper is JSON made by PaperMaker; `joined.Paper` is not read.
+QByteArray JoinedJson(const JoinedAttempt& joined, const QByteArray& paper);
 JoinedAttempt JoinedFromJson(const WireObject& json);
 
 QByteArray AnswerRequestJson(const AnswerRequest& request);

@@ -51,13 +51,20 @@ struct Class {
     QString Code;
     std::string LastingToken;
 
-    // Joins a new attempt; returns its token.
+    std::size_t Joins = 0;
+
+    // Joins a new attempt of a pupil of their own; returns its token.
     std::string Join() {
-        const ServiceReply joined = Service->Handle(
-            {ClassApi::JoinPath,
-             {},
-             JoinRequestJson({Code, std::int32_t(Service->Setup().Tests[0].Id), "x", "pc", {}, {}}),
-             "127.0.0.1"});
+        const ServiceReply joined =
+            Service->Handle({ClassApi::JoinPath,
+                             {},
+                             JoinRequestJson({Code,
+                                              std::int32_t(Service->Setup().Tests[0].Id),
+                                              "pupil " + std::to_string(++Joins),
+                                              "pc",
+                                              {},
+                                              {}}),
+                             "127.0.0.1"});
         return JoinedFromJson(WireObject::Parse(joined.Body)).Token.toStdString();
     }
 };

@@ -233,6 +233,10 @@ std::vector<PupilRow> ClassServer::Pupils() {
     return service_ ? service_->Pupils() : std::vector<PupilRow>{};
 }
 
+bool ClassServer::AllowMove(const std::string& attemptId, bool allowed) {
+    return service_ && service_->AllowMove(attemptId, allowed);
+}
+
 const std::vector<ServedTest>& ClassServer::Tests() const {
     static const std::vector<ServedTest> none;
     return service_ ? service_->Setup().Tests : none;

@@ -60,6 +60,9 @@ public:
     QStringList Addresses() const;
     std::vector<PupilRow> Pupils();
     const std::vector<ServedTest>& Tests() const;
+    // Lets the pupil of the attempt go on with it on another computer (or no
+    // longer); false when the attempt is not open.
+    bool AllowMove(const std::string& attemptId, bool allowed);
 
     // Ends a class a stop left open, its open attempts graded.
     void EndOpenClass();

@@ -6,9 +6,11 @@
 #include "classroom/ClassMessages.h"
 #include "common/TestFile.h"
 #include "grading/GradeSession.h"
+#include "platform/Win1251.h"
 #include "protocol/AttemptRecord.h"
 #include "protocol/SessionPlan.h"
 #include "server/AttemptEntry.h"
+#include "server/PupilMove.h"
 
 #include <chrono>
 
@@ -173,6 +175,7 @@ QByteArray ClassService::Join(const ServiceRequest& request) {
     const QByteArray token = chosen ? join.Token.toLatin1() : NewToken();
     attempt.TokenHash = TokenHash(token);
     attempt.User = join.User;
+    attempt.UserKey = PupilKey(toUi(join.User));
     attempt.Computer = join.Computer;
     {
         std::lock_guard lock(randomMutex_);
@@ -182,25 +185,64 @@ QByteArray ClassService::Join(const ServiceRequest& request) {
     const std::optional<std::int64_t> limit = TimeLimit(test.Fitted);
     if (limit)
         attempt.Deadline = attempt.StartedAt + *limit * 1000;
-    attempt = store_.Run([&](ClassStore& store) {
+    const Refusal taken{409, "attempt-taken",
+                        QStringLiteral("Такая попытка тестирования уже есть на сервере.")};
+    struct Joined {
+        StoredAttempt Attempt;
+        bool Continued = false;
+        std::map<std::uint16_t, QByteArray> Answers;
+    };
+    Joined joined = store_.Run([&](ClassStore& store) -> Joined {
         // A join sent again, its reply lost: the attempt it made.
         if (std::optional<StoredAttempt> made = store.AttemptById(attempt.Id)) {
             if (made->TokenHash != attempt.TokenHash || made->ClassId != attempt.ClassId ||
                 made->TestId != attempt.TestId)
-                throw Refusal{409, "attempt-taken",
-                              QStringLiteral("Такая попытка тестирования уже есть на сервере.")};
-            return std::move(*made);
+                throw taken;
+            return {std::move(*made), false, store.Answers(attempt.Id)};
         }
-        // A token is one attempt's only.
-        if (store.AttemptByToken(attempt.TokenHash))
-            throw Refusal{409, "attempt-taken",
-                          QStringLiteral("Такая попытка тестирования уже есть на сервере.")};
+        // A token is one attempt's only, unless the join that took the attempt
+        // over is sent again.
+        if (std::optional<StoredAttempt> owner = store.AttemptByToken(attempt.TokenHash)) {
+            if (owner->JoinedAs != attempt.Id || owner->ClassId != attempt.ClassId ||
+                owner->TestId != attempt.TestId)
+                throw taken;
+            return {*owner, true, store.Answers(owner->Id)};
+        }
+        if (store.MovedFrom(attempt.TokenHash))
+            throw taken;
+        // The pupil is at this test already: only the teacher lets them go on here.
+        for (StoredAttempt& open : store.PupilAttempts(attempt.ClassId, attempt.UserKey)) {
+            if (open.TestId != attempt.TestId || open.State != StoredState::Working)
+                continue;
+            if (!open.MoveAllowed)
+                throw Refusal{409, "attempt-elsewhere",
+                              QStringLiteral("Этот тест с такими данными тестируемого уже "
+                                             "проходят на компьютере «%1». Чтобы продолжить его "
+                                             "на этом компьютере, попросите учителя разрешить это.")
+                                  .arg(open.Computer)};
+            store.MoveAttempt(open.Id, attempt.TokenHash, attempt.Computer, attempt.Id);
+            open.TokenHash = attempt.TokenHash;
+            open.Computer = attempt.Computer;
+            open.JoinedAs = attempt.Id;
+            open.MoveAllowed = false;
+            std::map<std::uint16_t, QByteArray> answers = store.Answers(open.Id);
+            return {std::move(open), true, std::move(answers)};
+        }
         store.AddAttempt(attempt);
-        return attempt;
+        return {attempt, false, {}};
     });
-    NoteHeard(attempt.Id, std::nullopt);
-    return JoinedJson(QString::fromStdString(attempt.Id), QString::fromLatin1(token), attempt.Plan,
-                      SecondsLeft(attempt, Now()), test.Paper->Paper(attempt.Plan));
+    NoteHeard(joined.Attempt.Id, std::nullopt);
+    JoinedAttempt reply;
+    reply.Attempt = QString::fromStdString(joined.Attempt.Id);
+    reply.Token = QString::fromLatin1(token);
+    reply.Plan = joined.Attempt.Plan;
+    reply.SecondsLeft = SecondsLeft(joined.Attempt, Now());
+    reply.Continued = joined.Continued;
+    for (const auto& [index, data] : joined.Answers)
+        reply.Answers.push_back(
+            {index, AnswerData(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                         std::size_t(data.size())))});
+    return JoinedJson(reply, test.Paper->Paper(joined.Attempt.Plan));
 }
 
 StoredAttempt ClassService::AttemptOf(ClassStore& store, const ServiceRequest& request) {
@@ -209,11 +251,17 @@ StoredAttempt ClassService::AttemptOf(ClassStore& store, const ServiceRequest& r
     if (!header.starts_with(Bearer))
         throw UnknownToken;
     const std::string token = header.substr(Bearer.size());
-    std::optional<StoredAttempt> attempt =
-        store.AttemptByToken(TokenHash(QByteArray(token.data(), qsizetype(token.size()))));
-    if (!attempt || attempt->ClassId != setup_.ClassId)
-        throw UnknownToken;
-    return std::move(*attempt);
+    const QByteArray hash = TokenHash(QByteArray(token.data(), qsizetype(token.size())));
+    std::optional<StoredAttempt> attempt = store.AttemptByToken(hash);
+    if (attempt && attempt->ClassId == setup_.ClassId)
+        return std::move(*attempt);
+    // The old computer of an attempt that moved on.
+    if (const std::optional<std::string> moved = store.MovedFrom(hash))
+        if (const std::optional<StoredAttempt> now = store.AttemptById(*moved);
+            now && now->ClassId == setup_.ClassId)
+            throw Refusal{409, "attempt-moved",
+                          QStringLiteral("Тестирование продолжено на другом компьютере.")};
+    throw UnknownToken;
 }
 
 QByteArray ClassService::Answer(const ServiceRequest& request) {
@@ -329,6 +377,17 @@ void ClassService::CloseAll(bool onlyOverdue) {
         ResultsAdded();
 }
 
+bool ClassService::AllowMove(const std::string& attemptId, bool allowed) {
+    return store_.Run([&](ClassStore& store) {
+        const std::optional<StoredAttempt> attempt = store.AttemptById(attemptId);
+        if (!attempt || attempt->ClassId != setup_.ClassId ||
+            attempt->State != StoredState::Working)
+            return false;
+        store.SetMoveAllowed(attemptId, allowed);
+        return true;
+    });
+}
+
 void ClassService::CloseOverdue() {
     CloseAll(true);
 }
@@ -362,6 +421,7 @@ std::vector<PupilRow> ClassService::Pupils() {
         row.Computer = attempt.Computer;
         row.Test = TestOf(attempt.TestId).Name;
         row.Questions = std::uint16_t(attempt.Plan.size());
+        row.MoveAllowed = attempt.MoveAllowed && attempt.State == StoredState::Working;
         if (const auto count = snapshot.Counts.find(attempt.Id); count != snapshot.Counts.end())
             row.Answered = count->second;
         const auto last = heard.find(attempt.Id);

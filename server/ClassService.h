@@ -71,6 +71,8 @@ struct PupilRow {
     std::uint16_t Answered = 0;
     std::optional<std::int64_t> SecondsLeft;
     PupilState State = PupilState::Working;
+    // The teacher let the pupil go on with the attempt on another computer.
+    bool MoveAllowed = false;
     std::optional<StoredResult> Result;
 };
 
@@ -87,6 +89,9 @@ public:
     void CloseOverdue();
     // Closes every attempt still open, graded: the teacher ends the class.
     void EndEveryAttempt();
+    // Lets the next join by the attempt's pupil on its test take it over from
+    // another computer (or no longer); false when the attempt is not open.
+    bool AllowMove(const std::string& attemptId, bool allowed);
     std::vector<PupilRow> Pupils();
 
     const ClassSetup& Setup() const { return setup_; }

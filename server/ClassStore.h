@@ -52,6 +52,12 @@ struct StoredAttempt {
     std::optional<std::int64_t> Deadline; // a timed test's, past which it is closed
     StoredState State = StoredState::Working;
     std::optional<std::int64_t> EndedAt;
+    // The test-taker data as compared when a pupil comes back (PupilKey).
+    std::string UserKey;
+    // The teacher let the pupil's next join on this test take the attempt over.
+    bool MoveAllowed = false;
+    // The attempt id the client chose for the join that took it over, if any.
+    std::string JoinedAs;
 };
 
 // What became of a result's entry in the test file's protocol.
@@ -102,6 +108,16 @@ public:
     // Working attempts whose deadline is before `now`.
     virtual std::vector<StoredAttempt> OverdueAttempts(std::int64_t classId, std::int64_t now) = 0;
     virtual void EndAttempt(const std::string& id, StoredState state, std::int64_t at) = 0;
+    // Every attempt of a pupil in a class, by their PupilKey.
+    virtual std::vector<StoredAttempt> PupilAttempts(std::int64_t classId,
+                                                     const std::string& userKey) = 0;
+    virtual void SetMoveAllowed(const std::string& id, bool allowed) = 0;
+    // The attempt goes on under a new token from another computer; the old
+    // token is kept aside, so that its client can be told why it is refused.
+    virtual void MoveAttempt(const std::string& id, const QByteArray& tokenHash,
+                             const QString& computer, const std::string& joinedAs) = 0;
+    // The attempt a token was given to before it moved on.
+    virtual std::optional<std::string> MovedFrom(const QByteArray& tokenHash) = 0;
 
     // The answers of an attempt by their place.
     virtual std::map<std::uint16_t, QByteArray> Answers(const std::string& attemptId) = 0;

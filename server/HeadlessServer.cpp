@@ -3,12 +3,61 @@
 #include "server/HeadlessServer.h"
 
 #include "classroom/ClassApi.h"
+#include "platform/Win1251.h"
 #include "server/ClassServer.h"
+#include "server/PupilMove.h"
+#include "server/SqliteClassStore.h"
 
 #include <csignal>
 #include <iostream>
 
+namespace {
+
+// Works on the store beside a server that may be running: the server reads
+// the allowance from the store when the pupil joins again.
+int AllowMove(const std::filesystem::path& dataFolder, const QString& user) {
+    const std::filesystem::path file = dataFolder / "class.sqlite";
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) {
+        std::cerr << "В папке " << dataFolder.string() << " нет начатого класса." << std::endl;
+        return 1;
+    }
+    try {
+        SqliteClassStore store(file);
+        store.Begin();
+        std::vector<StoredAttempt> allowed;
+        try {
+            allowed = AllowMovesOf(store, user);
+            store.Commit();
+        } catch (const StoreError&) {
+            store.Rollback();
+            throw;
+        }
+        if (allowed.empty()) {
+            std::cerr << "В классе нет незавершённой попытки тестируемого «" << user.toStdString()
+                      << "»." << std::endl;
+            return 1;
+        }
+        for (const StoredAttempt& attempt : allowed) {
+            const std::optional<StoredTest> test = store.TestById(attempt.TestId);
+            std::cout << "Разрешено продолжить на другом компьютере: «"
+                      << toUi(attempt.User).simplified().toStdString() << "», тест «"
+                      << (test ? test->Name.toStdString() : std::string()) << "», компьютер «"
+                      << attempt.Computer.toStdString() << "»." << std::endl;
+        }
+    } catch (const StoreError& error) {
+        std::cerr << "Базой данных сервера воспользоваться не удалось: " << error.what()
+                  << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int RunHeadless(const ServerOptions& options) {
+    if (options.AllowMove)
+        return AllowMove(options.DataFolder.value_or(DefaultDataFolder()), *options.AllowMove);
     // Blocked before any thread starts, so that only sigwait takes them.
     sigset_t stops;
     sigemptyset(&stops);

@@ -57,6 +57,10 @@ std::optional<ServerOptions> ReadServerOptions(const QStringList& arguments, QSt
             if (!folder)
                 return std::nullopt;
             options.DataFolder = fs::path(folder->toStdString());
+        } else if (argument == QLatin1String("--allow-move")) {
+            options.AllowMove = value();
+            if (!options.AllowMove)
+                return std::nullopt;
         } else if (argument.startsWith(QLatin1String("--"))) {
             error = argument + QStringLiteral(": неизвестный параметр");
             return std::nullopt;

@@ -9,13 +9,16 @@
 #include <QStringList>
 
 // The command line of test-server:
-//   test-server [--headless] [--port N] [--address HOST] [--data DIR] [--end] [TEST|FOLDER...]
+//   test-server [--headless] [--port N] [--address HOST] [--data DIR] [--end]
+//               [--allow-move USER] [TEST|FOLDER...]
 struct ServerOptions {
     bool Headless = false;
     bool EndClass = false;  // end the class left open, then stop
     std::uint16_t Port = 0; // 0: the usual one
     std::string Address;
     std::optional<std::filesystem::path> DataFolder;
+    // Let this pupil of the open class go on on another computer, then stop.
+    std::optional<QString> AllowMove;
     // The tests; a folder given stands for every .test file in it.
     std::vector<std::filesystem::path> Tests;
 };
@@ -24,4 +27,5 @@ struct ServerOptions {
 std::optional<ServerOptions> ReadServerOptions(const QStringList& arguments, QString& error);
 
 inline constexpr char ServerUsage[] =
-    "test-server [--headless] [--port N] [--address HOST] [--data DIR] [--end] [TEST|FOLDER...]";
+    "test-server [--headless] [--port N] [--address HOST] [--data DIR] [--end]\n"
+    "            [--allow-move USER] [TEST|FOLDER...]";

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -38,8 +40,10 @@ enum Column {
     ColumnCount
 };
 
-QString StateText(PupilState state) {
-    switch (state) {
+QString StateText(const PupilRow& pupil) {
+    if (pupil.MoveAllowed)
+        return QStringLiteral("переходит на другой компьютер");
+    switch (pupil.State) {
     case PupilState::Working:
         return QStringLiteral("работает");
     case PupilState::Finished:
@@ -135,6 +139,24 @@ ServerWindow::ServerWindow(const ServerSettings& settings, QWidget* parent)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     layout->addWidget(Pupils, 1);
 
+    AllowMove = new QAction(QStringLiteral("Разрешить продолжить на другом компьютере"), this);
+    AllowMove->setObjectName(QStringLiteral("AllowMove"));
+    AllowMove->setCheckable(true);
+    AllowMove->setEnabled(false);
+    Pupils->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Pupils->addAction(AllowMove);
+    AllowMoveButton = CreateButton(client, "AllowMoveButton", AllowMove->text());
+    AllowMoveButton->setCheckable(true);
+    AllowMoveButton->setEnabled(false);
+    AllowMoveButton->setToolTip(QStringLiteral(
+        "Если компьютер ученика сломался: ученик подключается к классу с другого компьютера с "
+        "теми же данными тестируемого и продолжает тест с данными ответами и оставшимся "
+        "временем."));
+    auto* rowButtons = new QHBoxLayout;
+    rowButtons->addStretch();
+    rowButtons->addWidget(AllowMoveButton);
+    layout->addLayout(rowButtons);
+
     Open = new QFileDialog(this);
     Open->setObjectName(QStringLiteral("Open"));
     Open->setAcceptMode(QFileDialog::AcceptOpen);
@@ -148,6 +170,12 @@ ServerWindow::ServerWindow(const ServerSettings& settings, QWidget* parent)
     connect(RefreshTimer, &QTimer::timeout, this, &ServerWindow::Refresh);
     connect(StartButton, &QPushButton::clicked, this, &ServerWindow::StartClick);
     connect(EndButton, &QPushButton::clicked, this, &ServerWindow::EndClick);
+    connect(AllowMove, &QAction::triggered, this, &ServerWindow::AllowMoveClick);
+    connect(AllowMoveButton, &QPushButton::clicked, this, [this](bool checked) {
+        AllowMove->setChecked(checked);
+        AllowMoveClick();
+    });
+    connect(Pupils, &QTableWidget::itemSelectionChanged, this, &ServerWindow::ShowAllowMove);
 
     CreateMenu();
     resize(980, 560);
@@ -237,6 +265,34 @@ void ServerWindow::ExitClick() {
     close();
 }
 
+int ServerWindow::ChosenRow() const {
+    const int row = Pupils->currentRow();
+    if (row < 0 || std::size_t(row) >= rows_.size() ||
+        !Pupils->selectionModel()->isRowSelected(row))
+        return -1;
+    return row;
+}
+
+void ServerWindow::AllowMoveClick() {
+    const int row = ChosenRow();
+    if (row < 0)
+        return;
+    const PupilRow& pupil = rows_[std::size_t(row)];
+    const bool allowed = AllowMove->isChecked();
+    const QString user = toUi(pupil.User).simplified();
+    if (!server_->AllowMove(pupil.AttemptId, allowed))
+        Notice->setText(QStringLiteral("%1 уже завершил тест.").arg(user));
+    else if (allowed)
+        Notice->setText(QStringLiteral("%1 может продолжить тест на другом компьютере: пусть "
+                                       "подключится к классу и укажет те же данные тестируемого. "
+                                       "Данные ответы и оставшееся время сохранятся.")
+                            .arg(user));
+    else
+        Notice->setText(QStringLiteral("%1 продолжает тест только на компьютере %2.")
+                            .arg(user, pupil.Computer));
+    Refresh();
+}
+
 void ServerWindow::closeEvent(QCloseEvent* event) {
     if (server_->Running() &&
         !ConfirmYesNo(QStringLiteral("Класс ещё проходит тестирование. Закрыть сервер?\nПока "
@@ -281,6 +337,8 @@ void ServerWindow::Refresh() {
         if (pupils[i].Result && pupils[i].Result->Fate == EntryFate::Waiting)
             ++unwritten;
     }
+    rows_ = std::move(pupils);
+    ShowAllowMove();
     if (unwritten > 0)
         statusBar()->showMessage(
             QStringLiteral("Ожидают записи в файлы тестов: %1").arg(unwritten));
@@ -309,7 +367,7 @@ void ServerWindow::ShowRow(int row, const PupilRow& pupil) {
             : QString());
     set(AnsweredColumn, QString::number(pupil.Answered));
     set(TimeColumn, pupil.SecondsLeft ? Countdown(*pupil.SecondsLeft) : QString());
-    set(StateColumn, StateText(pupil.State));
+    set(StateColumn, StateText(pupil));
     if (pupil.Result) {
         set(PointsColumn,
             QStringLiteral("%1 из %2").arg(pupil.Result->Points).arg(pupil.Result->MaxPoints));
@@ -319,4 +377,16 @@ void ServerWindow::ShowRow(int row, const PupilRow& pupil) {
         set(PointsColumn, QString());
         set(ResultColumn, QString());
     }
+}
+
+// Only a pupil still at work can move; the action says whether they may.
+void ServerWindow::ShowAllowMove() {
+    const int row = ChosenRow();
+    const bool open = row >= 0 && (rows_[std::size_t(row)].State == PupilState::Working ||
+                                   rows_[std::size_t(row)].State == PupilState::NoConnection);
+    const bool allowed = open && rows_[std::size_t(row)].MoveAllowed;
+    AllowMove->setEnabled(open);
+    AllowMove->setChecked(allowed);
+    AllowMoveButton->setEnabled(open);
+    AllowMoveButton->setChecked(allowed);
 }

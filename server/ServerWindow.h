@@ -33,6 +33,8 @@ public:
     void StartClick();
     void EndClick();
     void ExitClick();
+    // Lets the chosen pupil go on on another computer, or no longer.
+    void AllowMoveClick();
     // Adds tests as if chosen in "Открыть тест".
     void AddTests(const QStringList& paths);
     // Reads the pupils' table anew.
@@ -46,6 +48,9 @@ public:
     QLabel* CodeLabel;
     QLabel* Notice;
     QTableWidget* Pupils;
+    // In the table's context menu and on the button beneath it.
+    QAction* AllowMove;
+    QPushButton* AllowMoveButton;
     QTimer* RefreshTimer;
 
 protected:
@@ -55,7 +60,12 @@ private:
     void CreateMenu();
     void ShowServing();
     void ShowRow(int row, const PupilRow& pupil);
+    void ShowAllowMove();
+    // The pupil's row the teacher chose, or -1.
+    int ChosenRow() const;
 
     std::unique_ptr<ClassServer> server_;
     std::vector<std::filesystem::path> tests_;
+    // The table's rows as last read.
+    std::vector<PupilRow> rows_;
 };

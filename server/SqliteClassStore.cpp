@@ -83,7 +83,7 @@ void Run(QSqlQuery& query) {
 
 const QString AttemptColumns = QStringLiteral(
     "id, class_id, test_id, token_hash, user, computer, plan, started_at, deadline, state, "
-    "ended_at");
+    "ended_at, user_key, move_allowed, joined_as");
 
 StoredResult ResultFrom(const QSqlQuery& query) {
     StoredResult result;
@@ -263,7 +263,7 @@ std::optional<StoredTest> SqliteClassStore::TestById(std::int64_t id) {
 
 void SqliteClassStore::AddAttempt(const StoredAttempt& added) {
     QSqlQuery query = Prepared("INSERT INTO attempts (" + AttemptColumns +
-                               ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                               ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     query.addBindValue(QString::fromStdString(added.Id));
     query.addBindValue(qint64(added.ClassId));
     query.addBindValue(qint64(added.TestId));
@@ -275,6 +275,9 @@ void SqliteClassStore::AddAttempt(const StoredAttempt& added) {
     query.addBindValue(OptionalNumber(added.Deadline));
     query.addBindValue(int(added.State));
     query.addBindValue(OptionalNumber(added.EndedAt));
+    query.addBindValue(QString::fromStdString(added.UserKey));
+    query.addBindValue(int(added.MoveAllowed));
+    query.addBindValue(QString::fromStdString(added.JoinedAs));
     Run(query);
 }
 
@@ -294,6 +297,9 @@ std::vector<StoredAttempt> SqliteClassStore::Attempts(QSqlQuery& query) {
         attempt.Deadline = NumberOrNothing(query.value(8));
         attempt.State = StoredState(query.value(9).toInt());
         attempt.EndedAt = NumberOrNothing(query.value(10));
+        attempt.UserKey = query.value(11).toString().toStdString();
+        attempt.MoveAllowed = query.value(12).toInt() != 0;
+        attempt.JoinedAs = query.value(13).toString().toStdString();
         attempts.push_back(std::move(attempt));
     }
     return attempts;
@@ -340,6 +346,49 @@ void SqliteClassStore::EndAttempt(const std::string& id, StoredState state, std:
     query.addBindValue(qint64(at));
     query.addBindValue(QString::fromStdString(id));
     Run(query);
+}
+
+std::vector<StoredAttempt> SqliteClassStore::PupilAttempts(std::int64_t classId,
+                                                           const std::string& userKey) {
+    QSqlQuery query =
+        Prepared("SELECT " + AttemptColumns + " FROM attempts WHERE class_id = ? AND user_key = ?");
+    query.addBindValue(qint64(classId));
+    query.addBindValue(QString::fromStdString(userKey));
+    return Attempts(query);
+}
+
+void SqliteClassStore::SetMoveAllowed(const std::string& id, bool allowed) {
+    QSqlQuery query = Prepared(QStringLiteral("UPDATE attempts SET move_allowed = ? WHERE id = ?"));
+    query.addBindValue(int(allowed));
+    query.addBindValue(QString::fromStdString(id));
+    Run(query);
+}
+
+void SqliteClassStore::MoveAttempt(const std::string& id, const QByteArray& tokenHash,
+                                   const QString& computer, const std::string& joinedAs) {
+    QSqlQuery kept = Prepared(QStringLiteral(
+        "INSERT INTO moved_tokens (token_hash, attempt_id) SELECT token_hash, id FROM attempts "
+        "WHERE id = ?"));
+    kept.addBindValue(QString::fromStdString(id));
+    Run(kept);
+    QSqlQuery moved =
+        Prepared(QStringLiteral("UPDATE attempts SET token_hash = ?, computer = ?, joined_as = ?, "
+                                "move_allowed = 0 WHERE id = ?"));
+    moved.addBindValue(tokenHash);
+    moved.addBindValue(computer);
+    moved.addBindValue(QString::fromStdString(joinedAs));
+    moved.addBindValue(QString::fromStdString(id));
+    Run(moved);
+}
+
+std::optional<std::string> SqliteClassStore::MovedFrom(const QByteArray& tokenHash) {
+    QSqlQuery query =
+        Prepared(QStringLiteral("SELECT attempt_id FROM moved_tokens WHERE token_hash = ?"));
+    query.addBindValue(tokenHash);
+    Run(query);
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toString().toStdString();
 }
 
 std::map<std::uint16_t, QByteArray> SqliteClassStore::Answers(const std::string& attemptId) {

@@ -43,6 +43,12 @@ public:
     std::vector<StoredAttempt> ClassAttempts(std::int64_t classId) override;
     std::vector<StoredAttempt> OverdueAttempts(std::int64_t classId, std::int64_t now) override;
     void EndAttempt(const std::string& id, StoredState state, std::int64_t at) override;
+    std::vector<StoredAttempt> PupilAttempts(std::int64_t classId,
+                                             const std::string& userKey) override;
+    void SetMoveAllowed(const std::string& id, bool allowed) override;
+    void MoveAttempt(const std::string& id, const QByteArray& tokenHash, const QString& computer,
+                     const std::string& joinedAs) override;
+    std::optional<std::string> MovedFrom(const QByteArray& tokenHash) override;
 
     std::map<std::uint16_t, QByteArray> Answers(const std::string& attemptId) override;
     void AddAnswer(const std::string& attemptId, std::uint16_t index, const QByteArray& data,

@@ -27,6 +27,15 @@ const std::vector<QStringList>& SqliteMigrations() {
             " fate_note TEXT NOT NULL)",
             "CREATE INDEX results_waiting ON results (fate)",
         },
+        {
+            // A pupil whose computer dies goes on with the attempt on another one.
+            "ALTER TABLE attempts ADD COLUMN user_key TEXT NOT NULL DEFAULT ''",
+            "ALTER TABLE attempts ADD COLUMN move_allowed INTEGER NOT NULL DEFAULT 0",
+            "ALTER TABLE attempts ADD COLUMN joined_as TEXT NOT NULL DEFAULT ''",
+            "CREATE INDEX attempts_of_pupil ON attempts (class_id, user_key)",
+            "CREATE TABLE moved_tokens (token_hash BLOB PRIMARY KEY,"
+            " attempt_id TEXT NOT NULL REFERENCES attempts(id))",
+        },
     };
     return steps;
 }

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         std::cerr << error.toStdString() << "\n" << ServerUsage << std::endl;
         return 2;
     }
-    if (!options->Headless && !options->EndClass)
+    if (!options->Headless && !options->EndClass && !options->AllowMove)
         return RunWindow(argc, argv, *options);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(Title);

@@ -17,7 +17,9 @@ const QSet<QString> AllowedMembers = {
     "SecondsLeft", "Paper", "Options", "ShuffleAnswers", "QuestionFont", "AnswerFont", "Size",
     "Color", "Style", "Questions", "Text", "PictureCount", "Numbering", "AnswerKind", "AnswerLine",
     "Picture1", "Picture2", "Width", "Height", "PixelFormat", "BytesPerPixel", "Pixels", "Index",
-    "Answered", "State", "Result", "Error", "Message",
+    "Answered", "State", "Result", "Error", "Message", "Continued",
+    // The answers the pupil gave, sent back to the computer they go on at.
+    "Answers", "Answer",
     // The pupil's own result, as the result window shows it.
     "Points", "MaxPoints", "Percent", "Lines"};
 

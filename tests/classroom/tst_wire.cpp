@@ -114,13 +114,22 @@ void WireTest::paperShowsWhatTheScreenShows() {
 
 void WireTest::messagesRoundTrip() {
     const CTest test = FullFeatureTest();
-    const JoinedAttempt joined = JoinedFromJson(WireObject::Parse(JoinedJson(
-        "0123456789abcdef0123456789abcdef", "token", {1, 0}, 600, PaperMaker(test).Paper({1, 0}))));
-    QCOMPARE(joined.Attempt, QString("0123456789abcdef0123456789abcdef"));
+    JoinedAttempt sent;
+    sent.Attempt = "0123456789abcdef0123456789abcdef";
+    sent.Token = "token";
+    sent.Plan = {1, 0};
+    sent.SecondsLeft = 600;
+    sent.Answers = {{1, AnswerData(std::vector<std::uint8_t>{0, 5})}};
+    sent.Continued = true;
+    const JoinedAttempt joined =
+        JoinedFromJson(WireObject::Parse(JoinedJson(sent, PaperMaker(test).Paper({1, 0}))));
+    QCOMPARE(joined.Attempt, sent.Attempt);
     QCOMPARE(joined.Token, QString("token"));
     QCOMPARE(joined.Plan, (std::vector<std::uint16_t>{1, 0}));
     QCOMPARE(joined.SecondsLeft, std::optional<std::uint32_t>(600));
     QCOMPARE(joined.Paper.Questions.size(), std::size_t(2));
+    QVERIFY(joined.Answers == sent.Answers);
+    QVERIFY(joined.Continued);
 
     JoinRequest join{"7K3M-QX9D-4TPA-H3ZB", 2, "Иванов\r\n9 «Б»", "pc-07", {}, {}};
     join.User = ToCp1251(QString::fromStdString(join.User));

@@ -2,8 +2,16 @@
 
 #include "tests/server/ServerFixture.h"
 
+#include "common/AnswerLayout.h"
+#include "common/Cp1251Literal.h"
+
+#include <stdexcept>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSslConfiguration>
 #include <QTcpServer>
 
@@ -72,4 +80,71 @@ RawReply RawPost(const QString& address, const QString& path, const QByteArray& 
                  reply->readAll()};
     reply->deleteLater();
     return raw;
+}
+
+JoinedAttempt Join(ClassConnection& connection, const char* user, const QString& computer) {
+    using Tests = std::vector<ClassTest>;
+    const ClassOutcome<Tests> tests = Await<Tests>(
+        [&](ClassConnection::TestsDone done) { connection.ListTests(std::move(done)); });
+    if (!tests || tests.Value->empty())
+        throw std::runtime_error("no tests: " + tests.Problem.Message.toStdString());
+    const ClassOutcome<JoinedAttempt> joined =
+        Await<JoinedAttempt>([&](ClassConnection::JoinDone done) {
+            connection.Join(tests.Value->front().Id, Cp1251(user), computer, std::move(done));
+        });
+    if (!joined)
+        throw std::runtime_error("not joined: " + joined.Problem.Message.toStdString());
+    return *joined.Value;
+}
+
+ClassOutcome<AnswerStored> Answer(ClassConnection& connection, std::uint16_t index,
+                                  const AnswerData& data) {
+    return Await<AnswerStored>([&](ClassConnection::AnswerDone done) {
+        connection.SendAnswer(index, data, std::move(done));
+    });
+}
+
+ClassOutcome<AttemptResult> Finish(ClassConnection& connection) {
+    return Await<AttemptResult>(
+        [&](ClassConnection::FinishDone done) { connection.Finish(std::move(done)); });
+}
+
+ClassOutcome<AttemptStatus> Status(ClassConnection& connection) {
+    return Await<AttemptStatus>([&](ClassConnection::StatusDone done) {
+        connection.QueryStatus(std::nullopt, std::move(done));
+    });
+}
+
+AnswerData RightAnswer(std::uint16_t question) {
+    AnswerData data;
+    if (question == 0) {
+        SetChosenOption(data, 2);
+    } else if (question == 1) {
+        SetTicked(data, 0);
+        SetTicked(data, 2);
+    } else {
+        SetTypedText(data, Cp1251("Москва"));
+    }
+    return data;
+}
+
+QStringList StoreRows(const std::filesystem::path& dataFolder) {
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "look");
+        db.setDatabaseName(QString::fromStdString((dataFolder / "class.sqlite").string()));
+        db.open();
+        for (const char* table : {"classes", "tests", "attempts", "answers", "results"}) {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("SELECT * FROM %1").arg(table));
+            while (query.next()) {
+                QString row = table;
+                for (int i = 0; i < query.record().count(); ++i)
+                    row += "|" + query.value(i).toString();
+                rows << row;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase("look");
+    return rows;
 }

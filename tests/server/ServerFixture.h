@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QEventLoop>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -71,3 +72,18 @@ struct RawReply {
 };
 RawReply RawPost(const QString& address, const QString& path, const QByteArray& authorization,
                  const QByteArray& body);
+
+// The class's first test joined as `user` (UTF-8) at `computer`; throws when
+// the server does not take the join.
+JoinedAttempt Join(ClassConnection& connection, const char* user = "Иванов Иван, 9 «Б»",
+                   const QString& computer = QStringLiteral("pc-07"));
+ClassOutcome<AnswerStored> Answer(ClassConnection& connection, std::uint16_t index,
+                                  const AnswerData& data);
+ClassOutcome<AttemptResult> Finish(ClassConnection& connection);
+ClassOutcome<AttemptStatus> Status(ClassConnection& connection);
+
+// The right answer of each question of MakeSampleTest, by the question's number.
+AnswerData RightAnswer(std::uint16_t question);
+
+// Every row of the store's tables, for telling that nothing changed.
+QStringList StoreRows(const std::filesystem::path& dataFolder);

@@ -33,6 +33,7 @@ class ServerWindowTest : public QObject {
 private slots:
     void classStartedWatchedAndEnded();
     void stoppedClassGoesOnInTheWindow();
+    void pupilAllowedToGoOnElsewhere();
 
 private:
     ServerSettings Settings(const QTemporaryDir& data) const {
@@ -123,6 +124,43 @@ void ServerWindowTest::stoppedClassGoesOnInTheWindow() {
     QVERIFY(window.EndButton->isEnabled());
     QVERIFY(window.Notice->text().contains(QStringLiteral("Класс продолжен")));
     QVERIFY(IsProgramIcon(window.windowIcon(), "test-server"));
+}
+
+void ServerWindowTest::pupilAllowedToGoOnElsewhere() {
+    QTemporaryDir data;
+    ServerWindow window(Settings(data));
+    window.AddTests({QString::fromStdString(folder_.Save(MakeSampleTest(), "move.test").string())});
+    window.StartClick();
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port_);
+    const QString code = window.CodeLabel->text().section(QLatin1Char(' '), -1);
+    ClassConnection dead;
+    QVERIFY(dead.SetServer(address, code));
+    const JoinedAttempt first = Join(dead, "Иванов Иван", "pc-07");
+    QVERIFY(Answer(dead, 0, RightAnswer(first.Plan[0])));
+    QTRY_COMPARE_WITH_TIMEOUT(Cell(*window.Pupils, 0, 4), QString("1"), 3000);
+    QVERIFY(!window.AllowMove->isEnabled());
+
+    // The teacher chooses the pupil's row and allows it, from its context menu.
+    window.Pupils->setCurrentCell(0, 0);
+    QVERIFY(window.AllowMove->isEnabled());
+    QVERIFY(window.Pupils->actions().contains(window.AllowMove));
+    window.AllowMove->trigger();
+    QCOMPARE(Cell(*window.Pupils, 0, 6), QString("переходит на другой компьютер"));
+    QVERIFY(window.Notice->text().contains("Иванов Иван"));
+    QVERIFY(window.AllowMoveButton->isChecked());
+
+    ClassConnection spare;
+    QVERIFY(spare.SetServer(address, code));
+    const JoinedAttempt moved = Join(spare, "Иванов Иван", "pc-12");
+    QVERIFY(moved.Continued);
+    QCOMPARE(moved.Answers.size(), std::size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(Cell(*window.Pupils, 0, 1), QString("pc-12"), 3000);
+    QCOMPARE(window.Pupils->rowCount(), 1);
+    QCOMPARE(Cell(*window.Pupils, 0, 6), QString("работает"));
+    QVERIFY(!window.AllowMoveButton->isChecked());
+    DialogScript script;
+    script.PressInBox(QMessageBox::Yes);
+    window.close();
 }
 
 QTEST_MAIN(ServerWindowTest)
