@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -80,6 +81,7 @@ ConnectToClassDialog::ConnectToClassDialog(QWidget* parent)
 
     Progress = new QLabel(this);
     Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setWordWrap(true);
     layout->addWidget(Progress);
 
     auto* buttons = new QHBoxLayout;
@@ -190,11 +192,15 @@ void ConnectToClassDialog::ShowTests(std::vector<ClassTest> tests) {
     for (const ClassTest& test : tests_)
         Tests->addItem(TestLine(test));
     Tests->setCurrentRow(0);
+    // Every test's line whole, however long its name.
+    Tests->setMinimumWidth(Tests->sizeHintForColumn(0) + 2 * Tests->frameWidth() +
+                           Tests->verticalScrollBar()->sizeHint().width());
     Steps->setCurrentIndex(1);
     BackButton->show();
     Progress->setText(QStringLiteral("Сервер %1, код класса %2")
                           .arg(connection_->Address(), connection_->Code()));
     Tests->setFocus();
+    adjustSize();
 }
 
 std::optional<ClassChoice> ConnectToClassDialog::TakeChoice() {
