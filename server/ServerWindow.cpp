@@ -135,7 +135,8 @@ ServerWindow::ServerWindow(const ServerSettings& settings, QWidget* parent)
     Pupils->verticalHeader()->hide();
     QHeaderView* header = Pupils->horizontalHeader();
     header->setStretchLastSection(true);
-    for (const int column : {UserColumn, ComputerColumn, TestColumn})
+    // Every column as wide as what it shows; the formula's lines take the rest.
+    for (int column = 0; column < ResultColumn; ++column)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     layout->addWidget(Pupils, 1);
 
