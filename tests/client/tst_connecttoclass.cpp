@@ -155,6 +155,8 @@ void ConnectToClassTest::cancelledGivesNothing() {
 }
 
 void ConnectToClassTest::cleanupTestCase() {
+    // Stopped first: a reply under way waits for the recorder's lock.
+    server_.reset();
     const CTest test = MakeSampleTest();
     std::lock_guard lock(mutex_);
     QVERIFY(!sent_.empty());
@@ -162,7 +164,6 @@ void ConnectToClassTest::cleanupTestCase() {
         const QStringList leaks = KeyLeaks(test, QByteArray::fromStdString(body));
         QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(", ")));
     }
-    server_.reset();
 }
 
 QTEST_MAIN(ConnectToClassTest)
