@@ -8,6 +8,7 @@
 #include "platform/FontConvert.h"
 #include "platform/MessageBox.h"
 #include "platform/ShowInFront.h"
+#include "platform/UiPause.h"
 #include "platform/Win1251.h"
 
 #include <algorithm>
@@ -64,8 +65,11 @@ void LineUpButtons(std::initializer_list<QPushButton*> fromTheRight, int barHeig
 
 } // namespace
 
-TForm1::TForm1(Random random, QWidget* parent) : QMainWindow(parent), random_(std::move(random)) {
+TForm1::TForm1(Random random, QWidget* parent)
+    : QMainWindow(parent), random_(std::move(random)), attempt_(random_) {
     setObjectName(QStringLiteral("Form1"));
+    attempt_.SetLockPause(PauseWithWindowsAlive);
+    attempt_.OnJournalLost([this](const FileError& error) { ReportJournalLost(error); });
     // Every window of the program and every box shows it, not Qt's own.
     QApplication::setWindowIcon(ProgramIcon(QStringLiteral("test-client")));
     auto* client = new QWidget(this);
@@ -182,9 +186,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::N6Click() {
-    Session.User = fromUi(
-        InputBox(QStringLiteral("Пользователь"), QStringLiteral("введите ваши данные"), {}, this));
-    RecordAttempt();
+    attempt_.SetUser(fromUi(
+        InputBox(QStringLiteral("Пользователь"), QStringLiteral("введите ваши данные"), {}, this)));
 }
 
 void TForm1::N7Click() {

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "common/AnswerRec.h"
 #include "common/Random.h"
 #include "common/TestModel.h"
 #include "platform/QuestionView.h"
-#include "protocol/AttemptRecord.h"
-#include "protocol/SharedFileLock.h"
+#include "protocol/AttemptSession.h"
 
-#include <array>
 #include <bitset>
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -28,10 +25,11 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 class ResultOutput;
+class FileError;
 struct DeliveryResult;
 
-// The client's main window: opening a test, the session with its questions,
-// the countdown and the finish.
+// The client's main window: the attempt's question, its answer controls, the
+// countdown and the buttons, over the attempt that Attempt() holds.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -42,6 +40,9 @@ public:
     // writes to and the protocol window; set before the window is shown.
     // Opening a test also uses the program's PasswordDlg.
     void SetCompanions(ResultOutput& resultWindow, QWidget& protocolWindow);
+
+    AttemptSession& Attempt() { return attempt_; }
+    const AttemptSession& Attempt() const { return attempt_; }
 
     // Handlers.
     void N2Click();
@@ -69,7 +70,7 @@ public:
     // answer, as typed.
     AnswerData ShownAnswer(bool asTaken) const;
     // The answer changed in the controls and not taken yet.
-    std::optional<std::array<std::uint8_t, 256>> PendingAnswer() const;
+    std::optional<PendingBytes> PendingAnswer() const;
     void ClearAnswerControls();
     void MarkChanged();
     std::uint8_t CheckedRadio() const;
@@ -94,21 +95,11 @@ public:
     QAction* N6;
     QAction* N7;
 
-    CTest Test;
-    // The file the test was opened from; the finish and the protocol clearing
-    // write to it. The window's title shows it.
-    std::filesystem::path TestPath;
-    PlpRec Session;
-    std::uint16_t Current = 0;
-    std::uint16_t SecondsLeft = 0;
     bool TestLoaded = false;
     bool AnswerChanged = false;
     std::vector<QRadioButton*> RadioButtons;
     std::vector<QCheckBox*> CheckBoxes;
     QLineEdit* AnswerEdit = nullptr;
-    // How long the finish waits for a shared test file that another program
-    // holds with nothing changing, before the entry goes to the outbox.
-    std::chrono::milliseconds LockGiveUpAfter = LockWaiting{}.GiveUpAfter;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,38 +108,32 @@ private:
     void CreateMenu();
     void CreateSessionPanel();
     void CreateQuestionArea();
-    bool OpenChosenTest(const std::filesystem::path& path);
     void StartSession();
-    void PrepareSession(std::uint16_t current, std::uint16_t secondsLeft);
+    void PrepareSession();
     void BeginSession();
-    void ShowEntry(std::uint16_t index);
+    void ShowEntry();
     bool FinishSession();
 
-    // The attempt kept outside the test file: its journal, and its entry in
-    // the outbox when the file does not take it.
-    std::optional<AttemptRecord> ContinuableAttempt();
-    void ResumeAttempt(const AttemptRecord& journal);
-    void DeliverFinishedAttempt(const AttemptRecord& journal);
-    void RecordAttempt();
+    // An attempt on the test that an earlier run left: gone on with, delivered,
+    // or given up with a word to the student.
+    void GoOnOrStart();
+    void ResumeAttempt();
+    void DeliverFinishedAttempt();
     bool ReportDelivery(const DeliveryResult& delivered);
     // Whether the student may leave an attempt whose result is kept nowhere.
     bool MayLeaveAttempt();
-    void ShowPendingAnswer(const std::array<std::uint8_t, 256>& data);
+    void ShowPendingAnswer(const PendingBytes& data);
+    void ReportJournalLost(const FileError& error);
 
-    // The nearest entry after or before `index` whose answer was not taken.
-    std::optional<std::uint16_t> OpenEntryAfter(std::uint16_t index) const;
-    std::optional<std::uint16_t> OpenEntryBefore(std::uint16_t index) const;
     int CreateAnswerControls(const TestRec& question);
 
     Random random_;
+    AttemptSession attempt_;
     std::bitset<256> takenSlots_;
     QWidget* answerArea_;
     std::optional<QuestionPanel> question_;
     ResultOutput* resultWindow_ = nullptr;
     QWidget* protocolWindow_ = nullptr;
-    AttemptRecord attempt_;
-    bool journalOn_ = false;
-    bool journalFailed_ = false;
     // The finished attempt's entry is neither in the test file nor in the outbox.
     bool resultUnsaved_ = false;
 };

@@ -1,6 +1,6 @@
-// The main window's attempt outside the test file: the journal that lets an
-// interrupted attempt go on, and what the student is told when the test file
-// did not take the finished attempt's entry.
+// The main window's attempt outside the test file: an interrupted attempt
+// offered again, and what the student is told when the test file did not
+// take the finished attempt's entry.
 
 #include "client/Unit1_2.h"
 #include "common/FileIO.h"
@@ -8,10 +8,6 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemReason.h"
 #include "protocol/AttemptDelivery.h"
-#include "protocol/AttemptStore.h"
-#include "protocol/OutboxMerge.h"
-
-#include <utility>
 
 #include <QTimer>
 
@@ -39,50 +35,47 @@ const QString TryAgainText =
 
 } // namespace
 
-// The journal of an attempt on this test that was not finished, when the
-// student wants to go on with it. A journal that cannot go on is removed,
-// and the student is told why.
-std::optional<AttemptRecord> TForm1::ContinuableAttempt() {
-    std::optional<AttemptRecord> journal;
-    try {
-        journal = ReadJournal(TestPath);
-    } catch (const std::runtime_error&) { // FileError or AttemptFormatError
-        RemoveJournal(TestPath);
+// An attempt that cannot go on is said so, and a new one starts.
+void TForm1::GoOnOrStart() {
+    switch (attempt_.FindInterrupted()) {
+    case Interrupted::Finished:
+        DeliverFinishedAttempt();
+        return;
+    case Interrupted::Unfinished: {
+        QString question = QStringLiteral("Попытка прохождения этого теста не была завершена.\n"
+                                          "Продолжить её с того места, где она прервалась?");
+        if (attempt_.Test().Options.TimeMode != NoTimeLimit)
+            question += QStringLiteral("\nОсталось времени: %1")
+                            .arg(Countdown(attempt_.InterruptedSecondsLeft()));
+        question += QStringLiteral("\n\n«Нет» начнёт тест заново, ответы прерванной попытки "
+                                   "будут удалены.");
+        if (ConfirmYesNo(question, this)) {
+            ResumeAttempt();
+            return;
+        }
+        break;
+    }
+    case Interrupted::Unreadable:
         ShowMessage(QStringLiteral("Прерванную попытку прохождения этого теста прочитать не "
                                    "удалось: тест начнётся заново."),
                     this);
-        return std::nullopt;
-    }
-    if (!journal)
-        return std::nullopt;
-    // A finished attempt is not continued: its entry goes where it belongs.
-    if (journal->Finished && !EntryMisfit(Test, journal->Entry))
-        return journal;
-    if (journal->TestFingerprint != TestFingerprint(Test) || EntryMisfit(Test, journal->Entry)) {
-        RemoveJournal(TestPath);
+        break;
+    case Interrupted::TestChanged:
         ShowMessage(QStringLiteral("Прерванную попытку прохождения этого теста продолжить нельзя: "
                                    "тест изменён после её начала. Тест начнётся заново."),
                     this);
-        return std::nullopt;
+        break;
+    case Interrupted::None:
+        break;
     }
-    QString question = QStringLiteral("Попытка прохождения этого теста не была завершена.\n"
-                                      "Продолжить её с того места, где она прервалась?");
-    if (Test.Options.TimeMode != NoTimeLimit)
-        question += QStringLiteral("\nОсталось времени: %1").arg(Countdown(journal->SecondsLeft));
-    question += QStringLiteral("\n\n«Нет» начнёт тест заново, ответы прерванной попытки будут "
-                               "удалены.");
-    if (ConfirmYesNo(question, this))
-        return journal;
-    RemoveJournal(TestPath);
-    return std::nullopt;
+    StartSession();
 }
 
 // The attempt was finished and its entry may be in the file already: it is
 // delivered once, and the student sees the result again.
-void TForm1::DeliverFinishedAttempt(const AttemptRecord& journal) {
-    attempt_ = journal;
-    Session = journal.Entry;
-    PrepareSession(journal.Current, journal.SecondsLeft);
+void TForm1::DeliverFinishedAttempt() {
+    attempt_.Resume();
+    PrepareSession();
     T1->stop();
     if (FinishSession())
         return;
@@ -90,38 +83,15 @@ void TForm1::DeliverFinishedAttempt(const AttemptRecord& journal) {
     P1->show();
 }
 
-void TForm1::ResumeAttempt(const AttemptRecord& journal) {
-    Session = journal.Entry;
-    Session.Points = 0;
-    attempt_ = journal;
-    PrepareSession(journal.Current, journal.SecondsLeft);
-    if (journal.Pending)
-        ShowPendingAnswer(*journal.Pending);
+void TForm1::ResumeAttempt() {
+    attempt_.Resume();
+    PrepareSession();
+    if (const std::optional<PendingBytes> pending = attempt_.Pending())
+        ShowPendingAnswer(*pending);
     BeginSession();
     // The time ran out while the attempt was being finished.
-    if (Test.Options.TimeMode == TimeForTest && SecondsLeft == 0)
+    if (attempt_.Test().Options.TimeMode == TimeForTest && attempt_.SecondsLeft() == 0)
         B3Click();
-}
-
-// Rewrites the journal with where the attempt stands. Without a journal the
-// attempt goes on; the student is told once.
-void TForm1::RecordAttempt() {
-    if (!journalOn_)
-        return;
-    attempt_.Entry = Session;
-    attempt_.Current = Current;
-    attempt_.SecondsLeft = SecondsLeft;
-    attempt_.Pending = PendingAnswer();
-    try {
-        WriteJournal(attempt_);
-    } catch (const FileError& error) {
-        if (std::exchange(journalFailed_, true))
-            return;
-        ShowError(ErrorText(error) +
-                      QStringLiteral("\n\nХод тестирования не сохраняется. Тестирование можно "
-                                     "продолжать, но при сбое программы ответы будут потеряны."),
-                  this);
-    }
 }
 
 // Tells the student where the entry went; returns whether the attempt is over.
@@ -161,11 +131,23 @@ bool TForm1::ReportDelivery(const DeliveryResult& delivered) {
     case Delivery::FileFailed:
         break;
     }
+    // A test that keeps no protocol has no outbox: its file's error is all.
+    if (!attempt_.Test().Options.KeepProtocol) {
+        ShowError(ErrorText(*delivered.Failure), this);
+        return false;
+    }
     ShowError(QStringLiteral("Результат не записан в файл теста:\n%1")
                       .arg(FileErrorLines(*delivered.Failure)) +
                   KeptAtText(delivered) + TryAgainText,
               this);
     return false;
+}
+
+void TForm1::ReportJournalLost(const FileError& error) {
+    ShowError(ErrorText(error) +
+                  QStringLiteral("\n\nХод тестирования не сохраняется. Тестирование можно "
+                                 "продолжать, но при сбое программы ответы будут потеряны."),
+              this);
 }
 
 bool TForm1::MayLeaveAttempt() {

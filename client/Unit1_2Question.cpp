@@ -26,7 +26,7 @@ void TForm1::ShowQuestion(const TestRec& question) {
     answerArea_->setMinimumHeight(CreateAnswerControls(question));
     question_->Show(question.PictureCount, PictureOrNone(question.Picture1),
                     PictureOrNone(question.Picture2), toUi(question.Text),
-                    Test.Options.QuestionFont);
+                    attempt_.Test().Options.QuestionFont);
 }
 
 // Returns the height the controls take in the answer area. The place, not the
@@ -39,13 +39,13 @@ int TForm1::CreateAnswerControls(const TestRec& question) {
     takenSlots_.reset();
     std::vector<std::uint32_t> places;
     const bool choices = question.AnswerKind == OneChoice || question.AnswerKind == SeveralChoices;
-    if (Test.Options.ShuffleAnswers && choices)
+    if (attempt_.Test().Options.ShuffleAnswers && choices)
         for (std::size_t i = 0; i < optionCount; ++i)
             places.push_back(RandomFreeSlot(std::uint32_t(optionCount)));
     const int height = AddAnswerControls(
         *answerArea_, SBox1->width() - 24,
         {question.Answers, question.AnswerKind, question.Numbering, std::move(places)},
-        Test.Options.AnswerFont, {RadioButtons, CheckBoxes, AnswerEdit});
+        attempt_.Test().Options.AnswerFont, {RadioButtons, CheckBoxes, AnswerEdit});
     // A radio button that goes off does so because another one came on.
     for (QRadioButton* button : RadioButtons)
         connect(button, &QAbstractButton::toggled, this, [this](bool checked) {
@@ -65,7 +65,7 @@ std::uint32_t TForm1::RandomFreeSlot(std::uint32_t optionCount) {
 
 void TForm1::MarkChanged() {
     AnswerChanged = true;
-    RecordAttempt();
+    attempt_.NotePending(PendingAnswer());
 }
 
 std::uint8_t TForm1::CheckedRadio() const {
@@ -77,9 +77,7 @@ std::uint8_t TForm1::CheckedRadio() const {
 
 AnswerData TForm1::ShownAnswer(bool asTaken) const {
     AnswerData data;
-    TestRec question;
-    Test.GetQuestion(Session.Answers[Current].Question, question);
-    switch (question.AnswerKind) {
+    switch (attempt_.CurrentQuestion().AnswerKind) {
     case OneChoice:
         SetChosenOption(data, CheckedRadio());
         break;
@@ -100,26 +98,23 @@ AnswerData TForm1::ShownAnswer(bool asTaken) const {
 }
 
 void TForm1::TakeAnswer() {
-    if (!AnswerChanged || Current >= Session.Answers.size())
+    if (!AnswerChanged || !attempt_.HasQuestion())
         return;
-    AnswerRec answer = Session.Answers[Current];
-    answer.Done = true;
-    answer.Data = ShownAnswer(true);
-    Session.Answers.Set(Current, answer);
+    attempt_.TakeAnswer(ShownAnswer(true));
     AnswerChanged = false;
 }
 
-std::optional<std::array<std::uint8_t, 256>> TForm1::PendingAnswer() const {
-    if (!AnswerChanged || Current >= Session.Answers.size())
+std::optional<PendingBytes> TForm1::PendingAnswer() const {
+    if (!AnswerChanged || !attempt_.HasQuestion())
         return std::nullopt;
-    std::array<std::uint8_t, AnswerData::Capacity> bytes{};
+    PendingBytes bytes{};
     std::ranges::copy(ShownAnswer(false).Significant(), bytes.begin());
     return bytes;
 }
 
 // Sets the controls of the question shown as they were before the attempt
 // was interrupted; the answer is then pending as it was.
-void TForm1::ShowPendingAnswer(const std::array<std::uint8_t, 256>& data) {
+void TForm1::ShowPendingAnswer(const PendingBytes& data) {
     const std::uint8_t chosen = ChosenOption(data);
     if (chosen > 0 && chosen <= RadioButtons.size())
         RadioButtons[chosen - 1]->setChecked(true);
@@ -128,6 +123,7 @@ void TForm1::ShowPendingAnswer(const std::array<std::uint8_t, 256>& data) {
     if (AnswerEdit)
         AnswerEdit->setText(FromCp1251(std::string(TypedText(data))));
     AnswerChanged = true;
+    attempt_.NotePending(PendingAnswer());
 }
 
 // Nothing is pending for controls that are gone.

@@ -1,19 +1,12 @@
-// The main window's session: opening a test, moving between its questions,
-// the countdown and the finish.
+// The main window's attempt: opening a test, moving between its questions,
+// the countdown and the finish, each shown as the attempt goes.
 
 #include "client/Unit1_2.h"
-#include "common/FileIO.h"
-#include "common/TestFile.h"
 #include "common/ui/Password.h"
 #include "common/ui/QtLoadTestUi.h"
-#include "grading/GradeSession.h"
-#include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/UiPause.h"
 #include "protocol/AttemptDelivery.h"
-#include "protocol/SessionPlan.h"
-
-#include <optional>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -50,19 +43,11 @@ void TForm1::OpenTest(const QString& path) {
     resultUnsaved_ = false;
     TestLoaded = false;
     const QString fullPath = QFileInfo(path).absoluteFilePath();
-    if (!OpenChosenTest(fullPath.toStdString()))
+    QtLoadTestUi ui(*PasswordDlg, this);
+    if (!attempt_.Open(fullPath.toStdString(), ui))
         return;
     setWindowTitle(fullPath);
-    // A session under way is dropped; its journal stays for a later open.
-    journalOn_ = false;
-    if (const std::optional<AttemptRecord> journal = ContinuableAttempt()) {
-        if (journal->Finished)
-            DeliverFinishedAttempt(*journal);
-        else
-            ResumeAttempt(*journal);
-    } else {
-        StartSession();
-    }
+    GoOnOrStart();
 }
 
 void TForm1::OpenCommandLine(const QStringList& parameters) {
@@ -73,35 +58,9 @@ void TForm1::OpenCommandLine(const QStringList& parameters) {
         }
 }
 
-// Loads into a fresh test, so that a file that is refused or asks nothing
-// leaves the test of a session under way as it was.
-bool TForm1::OpenChosenTest(const std::filesystem::path& path) {
-    CTest opened;
-    QtLoadTestUi ui(*PasswordDlg, this);
-    if (LoadTest(opened, path, false, ui))
-        return false;
-    FitAskCount(opened);
-    if (opened.Options.AskCount == 0)
-        return false;
-    Test = std::move(opened);
-    TestPath = path;
-    return true;
-}
-
 void TForm1::StartSession() {
-    Session.Points = 0;
-    const std::vector<std::uint16_t> order = QuestionOrder(Test, random_);
-    Session.Answers.clear();
-    for (std::size_t i = 0; i < Test.Options.AskCount; ++i) {
-        AnswerRec answer;
-        answer.Question = i < order.size() ? order[i] : 0;
-        Session.Answers.push_back(answer);
-    }
-    attempt_ = AttemptRecord{};
-    attempt_.Id = NewAttemptId();
-    attempt_.TestPath = TestPath;
-    attempt_.TestFingerprint = TestFingerprint(Test);
-    PrepareSession(0, Test.Options.Seconds);
+    attempt_.Start();
+    PrepareSession();
 
     // A countdown left running by the session this open dropped goes on under
     // the prompt, now for this session; when it runs out there, the session is
@@ -115,15 +74,14 @@ void TForm1::StartSession() {
     BeginSession();
 }
 
-// Shows the session's entry `current` with the countdown at `secondsLeft`.
-void TForm1::PrepareSession(std::uint16_t current, std::uint16_t secondsLeft) {
-    const bool timed = Test.Options.TimeMode != NoTimeLimit;
+// Shows the attempt's question and countdown as the attempt stands.
+void TForm1::PrepareSession() {
+    const bool timed = attempt_.Test().Options.TimeMode != NoTimeLimit;
     B2->setVisible(!timed);
     Lt->setVisible(timed);
-    SecondsLeft = secondsLeft;
     ShowTime();
 
-    ShowEntry(current);
+    ShowEntry();
     UpdateNavigation();
     TestLoaded = true;
 }
@@ -135,88 +93,64 @@ void TForm1::BeginSession() {
         T1->stop();
     else
         T1->start();
-    journalOn_ = true;
-    journalFailed_ = false;
-    RecordAttempt();
+    attempt_.Begin();
 }
 
-// Shows the question of the session's entry `index` in place of the one shown.
-void TForm1::ShowEntry(std::uint16_t index) {
-    Current = index;
+// Shows the attempt's current question in place of the one shown.
+void TForm1::ShowEntry() {
     ClearAnswerControls();
-    TestRec question;
-    Test.GetQuestion(Session.Answers[Current].Question, question);
-    ShowQuestion(question);
-}
-
-std::optional<std::uint16_t> TForm1::OpenEntryAfter(std::uint16_t index) const {
-    std::size_t i = std::size_t(index) + 1;
-    for (auto answer = Session.Answers.From(i); answer != Session.Answers.end(); ++answer, ++i)
-        if (!(*answer).Done)
-            return std::uint16_t(i);
-    return std::nullopt;
-}
-
-std::optional<std::uint16_t> TForm1::OpenEntryBefore(std::uint16_t index) const {
-    for (std::size_t i = std::min<std::size_t>(index, Session.Answers.size()); i-- > 0;)
-        if (!Session.Answers[i].Done)
-            return std::uint16_t(i);
-    return std::nullopt;
+    ShowQuestion(attempt_.CurrentQuestion());
 }
 
 void TForm1::B1Click() {
     TakeAnswer();
-    if (const std::optional<std::uint16_t> next = OpenEntryAfter(Current)) {
-        ShowEntry(*next);
-        if (Test.Options.TimeMode == TimeForEachQuestion) {
-            SecondsLeft = Test.Options.Seconds;
+    if (attempt_.GoForward()) {
+        ShowEntry();
+        if (attempt_.Test().Options.TimeMode == TimeForEachQuestion)
             ShowTime();
-        }
     }
     UpdateNavigation();
-    RecordAttempt();
 }
 
 void TForm1::B2Click() {
     TakeAnswer();
-    if (const std::optional<std::uint16_t> previous = OpenEntryBefore(Current))
-        ShowEntry(*previous);
+    if (attempt_.GoBack())
+        ShowEntry();
     UpdateNavigation();
-    RecordAttempt();
 }
 
 void TForm1::UpdateNavigation() {
-    B1->setEnabled(OpenEntryAfter(Current).has_value());
+    B1->setEnabled(attempt_.CanGoForward());
     if (!B2->isHidden())
-        B2->setEnabled(OpenEntryBefore(Current).has_value());
+        B2->setEnabled(attempt_.CanGoBack());
 }
 
 void TForm1::ShowTime() {
-    if (SecondsLeft < 30) {
+    const std::uint16_t seconds = attempt_.SecondsLeft();
+    if (seconds < 30) {
         const bool red = Lt->palette().color(QPalette::WindowText) == CountdownWarning;
         SetTextColour(*Lt, red ? CountdownPlain : CountdownWarning);
     }
-    Lt->setText(QStringLiteral("%1:%2").arg(SecondsLeft / 60).arg(SecondsLeft % 60));
+    Lt->setText(QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60));
     Lt->adjustSize();
 }
 
 void TForm1::T1Timer() {
-    if (SecondsLeft == 0)
+    const Tick tick = attempt_.CountDown();
+    if (tick == Tick::Idle)
         return;
-    --SecondsLeft;
     ShowTime();
-    RecordAttempt();
-    if (SecondsLeft != 0)
+    if (attempt_.SecondsLeft() != 0)
         return;
     SetTextColour(*Lt, CountdownPlain);
-    if (Test.Options.TimeMode == TimeForTest)
+    if (tick == Tick::TestTimeUp)
         B3Click();
-    else if (Test.Options.TimeMode == TimeForEachQuestion)
+    else if (tick == Tick::QuestionTimeUp)
         B1Click();
 }
 
 void TForm1::B3Click() {
-    if (Session.Answers.empty())
+    if (!attempt_.HasQuestion())
         return;
     TakeAnswer();
     ClearAnswerControls();
@@ -229,19 +163,10 @@ void TForm1::B3Click() {
 // Returns false when the entry did not get in but may at another try, which
 // "Готово" makes.
 bool TForm1::FinishSession() {
-    RecordAttempt(); // with the answer just taken
-    journalOn_ = false;
-    GradeSession(Test, Session, *resultWindow_);
-    attempt_.Entry = Session;
-    DeliveryResult delivered;
-    try {
+    FinishOutcome outcome;
+    {
         const BusyCursor busy;
-        delivered = DeliverAttempt(TestPath, Test, attempt_,
-                                   LockWaiting{PauseWithWindowsAlive, LockGiveUpAfter});
-    } catch (const FileError& error) {
-        // A test that keeps no protocol has no outbox.
-        ShowError(ErrorText(error), this);
-        return false;
+        outcome = attempt_.Finish(*resultWindow_);
     }
-    return ReportDelivery(delivered);
+    return ReportDelivery(outcome.Delivered);
 }

@@ -67,7 +67,7 @@ TForm3::TForm3(TForm1& mainWindow, ResultOutput& resultWindow, QWidget* parent)
     connect(SaveExcel, &QAction::triggered, this, &TForm3::SaveExcelClick);
     connect(N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(MergeOutbox, &QAction::triggered, this, &TForm3::MergeOutboxClick);
-    Statistics = new StatisticsWindow(mainWindow_.Test, this);
+    Statistics = new StatisticsWindow(mainWindow_.Attempt().Test(), this);
     connect(SG, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(SG->viewport()->mapToGlobal(at)); });
     FormCreate();
@@ -84,7 +84,7 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FormShow() {
-    const CTest& test = mainWindow_.Test;
+    const CTest& test = mainWindow_.Attempt().Test();
     if (test.ProtocolCount() == 0) {
         SG->hide();
         SG->setRowCount(0);
@@ -114,7 +114,7 @@ int TForm3::TopSelectedRow() const {
 // A row left from another test that had more entries has nothing to grade.
 void TForm3::N1Click() {
     const int row = TopSelectedRow();
-    const CTest& test = mainWindow_.Test;
+    const CTest& test = mainWindow_.Attempt().Test();
     if (row >= SG->rowCount() || row >= test.ProtocolCount())
         return;
     PlpRec entry;
@@ -123,28 +123,28 @@ void TForm3::N1Click() {
 }
 
 void TForm3::StatisticsItemClick() {
-    Statistics->ShowFor(QFile::decodeName(mainWindow_.TestPath.c_str()));
+    Statistics->ShowFor(QFile::decodeName(mainWindow_.Attempt().TestPath().c_str()));
 }
 
 // Beside the test: "class 7 - протокол.xlsx".
 void TForm3::SaveExcelClick() {
-    const QFileInfo test(QFile::decodeName(mainWindow_.TestPath.c_str()));
+    const QFileInfo test(QFile::decodeName(mainWindow_.Attempt().TestPath().c_str()));
     AskAndSaveWorkbook(this,
                        test.dir().filePath(test.completeBaseName() + QStringLiteral(" - протокол")),
-                       [this] { return ProtocolWorkbook(mainWindow_.Test); });
+                       [this] { return ProtocolWorkbook(mainWindow_.Attempt().Test()); });
 }
 
 void TForm3::SaveProtocolWorkbook(const QString& fileName) {
-    SaveWorkbook(this, fileName, [this] { return ProtocolWorkbook(mainWindow_.Test); });
+    SaveWorkbook(this, fileName, [this] { return ProtocolWorkbook(mainWindow_.Attempt().Test()); });
 }
 
 void TForm3::N2Click() {
-    if (!mainWindow_.Test.Options.EditPassword.empty()) {
+    if (!mainWindow_.Attempt().Test().Options.EditPassword.empty()) {
         const std::optional<std::string> typed = PasswordDlg->Ask();
         if (!typed)
             return;
         // The main window may have opened another test meanwhile.
-        if (!PasswordMatches(*typed, mainWindow_.Test.Options.EditPassword)) {
+        if (!PasswordMatches(*typed, mainWindow_.Attempt().Test().Options.EditPassword)) {
             ShowMessage(QStringLiteral("Пароль введен не верно!!!"), this);
             return;
         }
@@ -156,8 +156,7 @@ void TForm3::ClearTestProtocol() {
     ProtocolUpdate result;
     {
         const BusyCursor busy;
-        result = ClearFileProtocol(mainWindow_.TestPath, mainWindow_.Test,
-                                   LockWaiting{PauseWithWindowsAlive, mainWindow_.LockGiveUpAfter});
+        result = mainWindow_.Attempt().ClearProtocol();
     }
     if (result == ProtocolUpdate::TestChanged) {
         ShowMessage(QStringLiteral("Тест изменён после открытия: протокол не очищен"), this);
@@ -184,7 +183,7 @@ void TForm3::MergeOutboxClick() {
 }
 
 void TForm3::MergeKeptEntries(const QStringList& files) {
-    CTest& test = mainWindow_.Test;
+    const CTest& test = mainWindow_.Attempt().Test();
     if (!test.Options.KeepProtocol) {
         ShowMessage(QStringLiteral("Тест не ведёт протокол: результаты добавить некуда"), this);
         return;
@@ -218,9 +217,7 @@ void TForm3::MergeKeptEntries(const QStringList& files) {
     ProtocolUpdate result;
     {
         const BusyCursor busy;
-        result =
-            MergeIntoFileProtocol(mainWindow_.TestPath, test, fitting, count,
-                                  LockWaiting{PauseWithWindowsAlive, mainWindow_.LockGiveUpAfter});
+        result = mainWindow_.Attempt().Merge(fitting, count);
     }
     switch (result) {
     case ProtocolUpdate::Written:

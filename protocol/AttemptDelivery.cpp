@@ -84,6 +84,17 @@ ProtocolUpdate EnterOnce(const fs::path& path, CTest& test, AttemptRecord& attem
 
 } // namespace
 
+EntryPlace DeliveryResult::Place() const {
+    switch (Result) {
+    case Delivery::Written:
+        return EntryPlace::TestFile;
+    case Delivery::AlreadyRecorded:
+        return EntryPlace::AlreadyRecorded;
+    default:
+        return KeptAt.empty() ? EntryPlace::Nowhere : EntryPlace::Outbox;
+    }
+}
+
 DeliveryResult DeliverAttempt(const fs::path& path, CTest& test, AttemptRecord& attempt,
                               const LockWaiting& waiting) {
     DeliveryResult result;

@@ -19,6 +19,16 @@ enum class Delivery {
     FileFailed, // the test file could not be read or written
 };
 
+// Where the entry is once a finish is over.
+enum class EntryPlace {
+    TestFile, // the test file took the finish
+    AlreadyRecorded,
+    Outbox,
+    // Neither the file nor the outbox took it: KeepFailure says why, or the
+    // test keeps no protocol and its file failed.
+    Nowhere,
+};
+
 struct DeliveryResult {
     Delivery Result = Delivery::Written;
     // FileFailed: the error of the test file.
@@ -27,6 +37,8 @@ struct DeliveryResult {
     std::filesystem::path KeptAt;
     // The outbox could not take the entry either: the entry is kept nowhere.
     std::optional<FileError> KeepFailure;
+
+    EntryPlace Place() const;
 };
 
 // Enters a finished attempt (its Entry graded) into the protocol of the shared

@@ -70,9 +70,10 @@ void Say(const std::string& line) {
 
 std::string State(const TForm1& f) {
     const auto pending = f.PendingAnswer();
-    std::string state = "S" + std::to_string(f.SecondsLeft) + " C" + std::to_string(f.Current) +
-                        " P" + (pending ? Hex(*pending) : "-") + " A";
-    for (const AnswerRec& answer : f.Session.Answers)
+    std::string state = "S" + std::to_string(f.Attempt().SecondsLeft()) + " C" +
+                        std::to_string(f.Attempt().Current()) + " P" +
+                        (pending ? Hex(*pending) : "-") + " A";
+    for (const AnswerRec& answer : f.Attempt().Entry().Answers)
         state += std::to_string(answer.Question) + ":" + (answer.Done ? "1" : "0") + ":" +
                  Hex(answer.Data.Significant()) + ",";
     return state;

@@ -179,7 +179,7 @@ void AttemptsTest::finishTheFileCannotTake() {
     const fs::path path = folder_->Save(TimedSample(), "class.test");
     ClientWindows w(1, DataHome());
     TForm1& f = w.form1;
-    f.LockGiveUpAfter = 300ms;
+    f.Attempt().SetLockGiveUpAfter(300ms);
     w.Open(path);
     QTest::mouseClick(f.RadioButtons[1], Qt::LeftButton);
     const std::function<void()> undo = obstacle(path);
@@ -308,8 +308,8 @@ void AttemptsTest::anInterruptedAttemptGoesOn() {
     QVERIFY(f.P1->isVisible());
     QVERIFY(f.T1->isActive());
     QCOMPARE(f.Lt->text(), QString("1:37"));
-    QCOMPARE(f.Current, std::uint16_t(1));
-    QVERIFY(f.Session.Answers[0].Done);
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(1));
+    QVERIFY(f.Attempt().Entry().Answers[0].Done);
     QCOMPARE(f.CheckBoxes.size(), std::size_t(4));
     QVERIFY(f.CheckBoxes[0]->isChecked() && f.CheckBoxes[2]->isChecked());
     QVERIFY(!f.CheckBoxes[1]->isChecked() && !f.CheckBoxes[3]->isChecked());
@@ -368,11 +368,11 @@ void AttemptsTest::anInterruptedAttemptThatCannotGoOn() {
     QVERIFY2(said[0].startsWith(message), qPrintable(said[0]));
     QCOMPARE(said[1], QString("Как будете готовы к тестированию нажмите ОК"));
     QVERIFY(f.P1->isVisible());
-    QCOMPARE(f.Current, std::uint16_t(0));
-    QVERIFY(std::none_of(f.Session.Answers.begin(), f.Session.Answers.end(),
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(0));
+    QVERIFY(std::none_of(f.Attempt().Entry().Answers.begin(), f.Attempt().Entry().Answers.end(),
                          [](const AnswerRec& a) { return a.Done; }));
     QVERIFY(f.RadioButtons.size() == 3 && !f.RadioButtons[1]->isChecked());
-    QCOMPARE(ReadJournal(path)->SecondsLeft, f.Test.Options.Seconds);
+    QCOMPARE(ReadJournal(path)->SecondsLeft, f.Attempt().Test().Options.Seconds);
     QVERIFY(ReadJournal(path)->Id != interrupted);
 }
 
@@ -420,7 +420,7 @@ void AttemptsTest::theProtocolWindowMergesTheOutbox() {
     QCOMPARE(said, QString("Добавлено в протокол: 0\nУже были в протоколе: 1\n"
                            "Не подходят к этому тесту: 0\nНе удалось прочитать: 0"));
     QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(1));
-    QCOMPARE(w.form1.Test.ProtocolCount(), std::uint16_t(1));
+    QCOMPARE(w.form1.Attempt().Test().ProtocolCount(), std::uint16_t(1));
 }
 
 void AttemptsTest::aFinishedAttemptIsDeliveredOnce_data() {
@@ -512,7 +512,7 @@ void AttemptsTest::clearingWaitsForAHungClientWithTheCountdownRunning() {
     const fs::path path = folder_->Save(sample, "class.test");
     ClientWindows w(1, DataHome());
     TForm1& f = w.form1;
-    f.LockGiveUpAfter = 1500ms;
+    f.Attempt().SetLockGiveUpAfter(1500ms);
     w.Open(path);
     f.N7Click();
     const std::optional<SharedFileLock> hungClient = SharedFileLock::Acquire(path, {});
@@ -525,7 +525,7 @@ void AttemptsTest::clearingWaitsForAHungClientWithTheCountdownRunning() {
     }
 
     QCOMPARE(said, QString("Файл теста слишком долго занят другой программой: протокол не очищен"));
-    QVERIFY(f.SecondsLeft < 100);
+    QVERIFY(f.Attempt().SecondsLeft() < 100);
     QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(1));
     QVERIFY(w.form3.isVisible());
 }

@@ -286,7 +286,7 @@ void ProtocolWindowTest::clearingBehindThePassword() {
     QCOMPARE(said, message);
     QCOMPARE(EntriesInFile(path), std::uint16_t(cleared ? 0 : 2));
     QCOMPARE(w.form3.isVisible(), !cleared);
-    QCOMPARE(w.form1.Test.ProtocolCount(), std::uint16_t(cleared ? 0 : 2));
+    QCOMPARE(w.form1.Attempt().Test().ProtocolCount(), std::uint16_t(cleared ? 0 : 2));
 }
 
 void ProtocolWindowTest::exitWhileThePasswordIsAwaitedCancelsIt() {

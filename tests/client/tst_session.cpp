@@ -184,7 +184,7 @@ void SessionTest::wholeSessionWithoutTimeLimit() {
     QCOMPARE(entry.Answers[0].Data[0], std::uint8_t(2));
     QCOMPARE(entry.Answers[1].Data[0], std::uint8_t(0b0101));
     QCOMPARE(TypedText(entry.Answers[2]), Cp1251("москва"));
-    QCOMPARE(f.Test.ProtocolCount(), std::uint16_t(1));
+    QCOMPARE(f.Attempt().Test().ProtocolCount(), std::uint16_t(1));
 }
 
 void SessionTest::untouchedQuestionsAreOfferedAgain() {
@@ -194,25 +194,25 @@ void SessionTest::untouchedQuestionsAreOfferedAgain() {
     w.Open(path);
 
     f.B1Click(); // the first question passed untouched
-    QCOMPARE(f.Current, std::uint16_t(1));
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(1));
     QVERIFY(f.B2->isEnabled());
     // Checked and unchecked again: answered, with nothing chosen.
     QTest::mouseClick(f.CheckBoxes[1], Qt::LeftButton);
     QTest::mouseClick(f.CheckBoxes[1], Qt::LeftButton);
     f.B1Click();
-    QCOMPARE(f.Current, std::uint16_t(2));
-    QVERIFY(f.Session.Answers[1].Done);
-    QCOMPARE(f.Session.Answers[1].Data[0], std::uint8_t(0));
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(2));
+    QVERIFY(f.Attempt().Entry().Answers[1].Done);
+    QCOMPARE(f.Attempt().Entry().Answers[1].Data[0], std::uint8_t(0));
 
     f.B2Click(); // passes over the answered second question
-    QCOMPARE(f.Current, std::uint16_t(0));
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(0));
     QCOMPARE(f.RadioButtons.size(), std::size_t(3));
     QVERIFY(!f.B2->isEnabled());
     QVERIFY(f.B1->isEnabled());
     f.B1Click();
-    QCOMPARE(f.Current, std::uint16_t(2));
-    QVERIFY(!f.Session.Answers[0].Done);
-    QVERIFY(!f.Session.Answers[2].Done);
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(2));
+    QVERIFY(!f.Attempt().Entry().Answers[0].Done);
+    QVERIFY(!f.Attempt().Entry().Answers[2].Done);
     QVERIFY(f.B2->isEnabled());
     QVERIFY(!f.B1->isEnabled());
 
@@ -261,20 +261,20 @@ void SessionTest::countdownForEachQuestion() {
 
     f.T1Timer();
     f.T1Timer();
-    QCOMPARE(f.Current, std::uint16_t(1));
-    QCOMPARE(f.SecondsLeft, std::uint16_t(2));
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(1));
+    QCOMPARE(f.Attempt().SecondsLeft(), std::uint16_t(2));
     QCOMPARE(f.Lt->text(), QString("0:2"));
     QTest::mouseClick(f.CheckBoxes[3], Qt::LeftButton);
     f.T1Timer();
     f.T1Timer();
-    QCOMPARE(f.Current, std::uint16_t(2));
-    QVERIFY(f.Session.Answers[1].Done);
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(2));
+    QVERIFY(f.Attempt().Entry().Answers[1].Done);
 
     // Time runs out on the last open question: the session goes on.
     f.T1Timer();
     f.T1Timer();
     f.T1Timer();
-    QCOMPARE(f.Current, std::uint16_t(2));
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(2));
     QCOMPARE(f.Lt->text(), QString("0:0"));
     QVERIFY(f.P1->isVisible());
     QVERIFY(f.T1->isActive());
@@ -299,7 +299,7 @@ void SessionTest::countdownCaptions() {
     QFETCH(int, seconds);
     QFETCH(QString, caption);
     ClientWindows w;
-    w.form1.SecondsLeft = std::uint16_t(seconds);
+    w.form1.Attempt().SetSecondsLeft(std::uint16_t(seconds));
     w.form1.ShowTime();
     QCOMPARE(w.form1.Lt->text(), caption);
     QVERIFY(LabelColour(*w.form1.Lt) != Red());
@@ -403,8 +403,8 @@ void SessionTest::typedAnswersAreNormalised() {
     TypeInto(*f.AnswerEdit, typed);
     f.B1Click(); // no question follows: the answer is taken and the question stays
     QVERIFY(f.AnswerEdit);
-    QVERIFY(f.Session.Answers[0].Done);
-    QCOMPARE(TypedText(f.Session.Answers[0]), fromUi(taken));
+    QVERIFY(f.Attempt().Entry().Answers[0].Done);
+    QCOMPARE(TypedText(f.Attempt().Entry().Answers[0]), fromUi(taken));
 }
 
 void SessionTest::questionWithoutOptionsHasNoControls() {
@@ -421,8 +421,8 @@ void SessionTest::questionWithoutOptionsHasNoControls() {
     QCOMPARE(f.L->text(), QString("no options"));
     QVERIFY(f.SBox1->widget()->findChildren<QWidget*>().isEmpty());
     f.B1Click();
-    QCOMPARE(f.Current, std::uint16_t(1));
-    QVERIFY(!f.Session.Answers[0].Done);
+    QCOMPARE(f.Attempt().Current(), std::uint16_t(1));
+    QVERIFY(!f.Attempt().Entry().Answers[0].Done);
 }
 
 void SessionTest::longTextsCanBeReadWhole_data() {
@@ -541,8 +541,8 @@ void SessionTest::refusedOpenLeavesTheSessionUnderWay() {
     w.Open(path);
     QTest::mouseClick(f.RadioButtons[1], Qt::LeftButton);
     f.B1Click();
-    const CTest testBefore = f.Test;
-    const PlpRec sessionBefore = f.Session;
+    const CTest testBefore = f.Attempt().Test();
+    const PlpRec sessionBefore = f.Attempt().Entry();
 
     QString said;
     {
@@ -554,8 +554,8 @@ void SessionTest::refusedOpenLeavesTheSessionUnderWay() {
     QCOMPARE(said, message);
     QVERIFY(!f.TestLoaded);
     QCOMPARE(f.windowTitle(), ToQString(path));
-    QVERIFY(f.Test == testBefore);
-    QVERIFY(f.Session == sessionBefore);
+    QVERIFY(f.Attempt().Test() == testBefore);
+    QVERIFY(f.Attempt().Entry() == sessionBefore);
     QVERIFY(f.P1->isVisible());
     QCOMPARE(f.CheckBoxes.size(), std::size_t(4));
     f.B3Click();
@@ -582,9 +582,9 @@ void SessionTest::randomSubset() {
     TForm1& f = w.form1;
     w.Open(path);
 
-    QCOMPARE(f.Session.Answers.size(), std::size_t(asked));
+    QCOMPARE(f.Attempt().Entry().Answers.size(), std::size_t(asked));
     std::set<std::uint16_t> questions;
-    for (const AnswerRec& answer : f.Session.Answers)
+    for (const AnswerRec& answer : f.Attempt().Entry().Answers)
         questions.insert(answer.Question);
     QCOMPARE(questions.size(), std::size_t(asked));
     QVERIFY(*questions.rbegin() < 3);
@@ -621,7 +621,7 @@ void SessionTest::randomSubsetDiffersFromSessionToSession() {
         ClientWindows w(seed);
         w.Open(path);
         std::vector<std::uint16_t> order;
-        for (const AnswerRec& answer : w.form1.Session.Answers)
+        for (const AnswerRec& answer : w.form1.Attempt().Entry().Answers)
             order.push_back(answer.Question);
         const std::set<std::uint16_t> subset(order.begin(), order.end());
         QCOMPARE(subset.size(), std::size_t(askCount));
@@ -681,7 +681,9 @@ void SessionTest::countdownRunsOutUnderTheReadinessPrompt() {
     HurryCountdown(f);
     w.Open(first);
 
-    const auto ranOut = [&] { return mode == TimeForTest ? !f.T1->isActive() : f.Current > 0; };
+    const auto ranOut = [&] {
+        return mode == TimeForTest ? !f.T1->isActive() : f.Attempt().Current() > 0;
+    };
     {
         DialogScript script;
         script.ChooseFile(ToQString(second))
@@ -700,7 +702,7 @@ void SessionTest::countdownRunsOutUnderTheReadinessPrompt() {
     } else {
         QVERIFY(f.P1->isVisible());
         QVERIFY(f.T1->isActive());
-        QCOMPARE(f.L->text(), toUi(f.Test.Questions()[f.Current].Text));
+        QCOMPARE(f.L->text(), toUi(f.Attempt().Test().Questions()[f.Attempt().Current()].Text));
         QCOMPARE(FileTest(second).ProtocolCount(), std::uint16_t(0));
     }
 }
@@ -728,7 +730,7 @@ void SessionTest::countdownRunsOutUnderTheTestTakerBox() {
     QCOMPARE(w.form2.M->toPlainText(), QString("points 0"));
     QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(1));
     QVERIFY(FileTest(path).Protocol()[0].User.empty()); // the data came after the finish
-    QCOMPARE(f.Session.User, Cp1251("Петров"));
+    QCOMPARE(f.Attempt().Entry().User, Cp1251("Петров"));
 }
 
 void SessionTest::testTakerData() {
@@ -740,7 +742,7 @@ void SessionTest::testTakerData() {
         script.EnterText("Иванов, 9 «Б»");
         f.N6Click();
     }
-    QCOMPARE(f.Session.User, Cp1251("Иванов, 9 «Б»"));
+    QCOMPARE(f.Attempt().Entry().User, Cp1251("Иванов, 9 «Б»"));
 
     w.Open(path);
     f.B3Click();
@@ -751,7 +753,7 @@ void SessionTest::testTakerData() {
         script.OnModal<QInputDialog>([](QInputDialog* box) { box->reject(); });
         f.N6Click();
     }
-    QVERIFY(f.Session.User.empty());
+    QVERIFY(f.Attempt().Entry().User.empty());
 }
 
 void SessionTest::finishIntoAChangedTestWritesNothing() {
@@ -821,7 +823,7 @@ void SessionTest::testGivenOnTheCommandLine() {
     QVERIFY(f.TestLoaded);
     QVERIFY(f.P1->isVisible());
     QCOMPARE(f.windowTitle(), ToQString(path));
-    QCOMPARE(f.TestPath, path);
+    QCOMPARE(f.Attempt().TestPath(), path);
 }
 
 // The windows and boxes, also those without a parent window, show the
