@@ -36,7 +36,7 @@ std::vector<double> TimeNextQuestion(const std::filesystem::path& test, int move
         PasswordDlg = new TPasswordDlg;
     TForm1 form(Random(1));
     TForm2 results(&form);
-    TForm3 protocol(form.Attempt(), results);
+    TForm3 protocol(form, results);
     form.SetCompanions(results, protocol);
     form.show();
     OpenReady(form, test);

@@ -64,7 +64,7 @@ int RunClient(const QString& path) {
     PasswordDlg = new TPasswordDlg;
     TForm1 form(Random(1));
     TForm2 results(&form);
-    TForm3 protocol(form.Attempt(), results);
+    TForm3 protocol(form, results);
     form.SetCompanions(results, protocol);
     form.show();
     QTimer sayOk; // to the readiness prompt

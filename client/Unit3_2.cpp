@@ -1,6 +1,6 @@
-// The protocol window over the attempt's test and its file.
 #include "client/Unit3_2.h"
 
+#include "client/Unit1_2.h"
 #include "common/TestFile.h"
 #include "common/ui/Password.h"
 #include "grading/GradeSession.h"
@@ -8,7 +8,6 @@
 #include "platform/RowSizing.h"
 #include "platform/UiPause.h"
 #include "platform/Win1251.h"
-#include "protocol/AttemptSession.h"
 #include "protocol/AttemptStore.h"
 #include "protocol/OutboxMerge.h"
 #include "reports/ProtocolWorkbook.h"
@@ -27,8 +26,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TForm3::TForm3(AttemptSession& attempt, ResultOutput& resultWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window), attempt_(attempt), resultWindow_(resultWindow) {
+TForm3::TForm3(TForm1& mainWindow, ResultOutput& resultWindow, QWidget* parent)
+    : QWidget(parent, Qt::Window), mainWindow_(mainWindow), resultWindow_(resultWindow) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Протокол Теста"));
     resize(376, 288);
@@ -68,7 +67,7 @@ TForm3::TForm3(AttemptSession& attempt, ResultOutput& resultWindow, QWidget* par
     connect(SaveExcel, &QAction::triggered, this, &TForm3::SaveExcelClick);
     connect(N2, &QAction::triggered, this, &TForm3::N2Click);
     connect(MergeOutbox, &QAction::triggered, this, &TForm3::MergeOutboxClick);
-    Statistics = new StatisticsWindow(attempt_.Test(), this);
+    Statistics = new StatisticsWindow(mainWindow_.Attempt().Test(), this);
     connect(SG, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(SG->viewport()->mapToGlobal(at)); });
     FormCreate();
@@ -85,7 +84,7 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FormShow() {
-    const CTest& test = attempt_.Test();
+    const CTest& test = mainWindow_.Attempt().Test();
     if (test.ProtocolCount() == 0) {
         SG->hide();
         SG->setRowCount(0);
@@ -115,7 +114,7 @@ int TForm3::TopSelectedRow() const {
 // A row left from another test that had more entries has nothing to grade.
 void TForm3::N1Click() {
     const int row = TopSelectedRow();
-    const CTest& test = attempt_.Test();
+    const CTest& test = mainWindow_.Attempt().Test();
     if (row >= SG->rowCount() || row >= test.ProtocolCount())
         return;
     PlpRec entry;
@@ -124,28 +123,28 @@ void TForm3::N1Click() {
 }
 
 void TForm3::StatisticsItemClick() {
-    Statistics->ShowFor(QFile::decodeName(attempt_.TestPath().c_str()));
+    Statistics->ShowFor(QFile::decodeName(mainWindow_.Attempt().TestPath().c_str()));
 }
 
 // Beside the test: "class 7 - протокол.xlsx".
 void TForm3::SaveExcelClick() {
-    const QFileInfo test(QFile::decodeName(attempt_.TestPath().c_str()));
+    const QFileInfo test(QFile::decodeName(mainWindow_.Attempt().TestPath().c_str()));
     AskAndSaveWorkbook(this,
                        test.dir().filePath(test.completeBaseName() + QStringLiteral(" - протокол")),
-                       [this] { return ProtocolWorkbook(attempt_.Test()); });
+                       [this] { return ProtocolWorkbook(mainWindow_.Attempt().Test()); });
 }
 
 void TForm3::SaveProtocolWorkbook(const QString& fileName) {
-    SaveWorkbook(this, fileName, [this] { return ProtocolWorkbook(attempt_.Test()); });
+    SaveWorkbook(this, fileName, [this] { return ProtocolWorkbook(mainWindow_.Attempt().Test()); });
 }
 
 void TForm3::N2Click() {
-    if (!attempt_.Test().Options.EditPassword.empty()) {
+    if (!mainWindow_.Attempt().Test().Options.EditPassword.empty()) {
         const std::optional<std::string> typed = PasswordDlg->Ask();
         if (!typed)
             return;
         // The main window may have opened another test meanwhile.
-        if (!PasswordMatches(*typed, attempt_.Test().Options.EditPassword)) {
+        if (!PasswordMatches(*typed, mainWindow_.Attempt().Test().Options.EditPassword)) {
             ShowMessage(QStringLiteral("Пароль введен не верно!!!"), this);
             return;
         }
@@ -157,7 +156,7 @@ void TForm3::ClearTestProtocol() {
     ProtocolUpdate result;
     {
         const BusyCursor busy;
-        result = attempt_.ClearProtocol();
+        result = mainWindow_.Attempt().ClearProtocol();
     }
     if (result == ProtocolUpdate::TestChanged) {
         ShowMessage(QStringLiteral("Тест изменён после открытия: протокол не очищен"), this);
@@ -184,28 +183,41 @@ void TForm3::MergeOutboxClick() {
 }
 
 void TForm3::MergeKeptEntries(const QStringList& files) {
-    if (!attempt_.Test().Options.KeepProtocol) {
+    const CTest& test = mainWindow_.Attempt().Test();
+    if (!test.Options.KeepProtocol) {
         ShowMessage(QStringLiteral("Тест не ведёт протокол: результаты добавить некуда"), this);
         return;
     }
-    std::vector<std::filesystem::path> paths;
-    for (const QString& file : files)
-        paths.push_back(file.toStdString());
-    KeptAttempts kept = attempt_.ReadKept(paths);
-    if (!kept.OtherVersion.empty()) {
+    std::vector<AttemptRecord> fitting, otherVersion;
+    int unreadable = 0, misfits = 0;
+    const std::string fingerprint = TestFingerprint(test);
+    for (const QString& file : files) {
+        try {
+            AttemptRecord record = ReadOutboxFile(file.toStdString());
+            if (EntryMisfit(test, record.Entry))
+                ++misfits;
+            else if (record.TestFingerprint != fingerprint)
+                otherVersion.push_back(std::move(record));
+            else
+                fitting.push_back(std::move(record));
+        } catch (const std::runtime_error&) { // FileError or AttemptFormatError
+            ++unreadable;
+        }
+    }
+    if (!otherVersion.empty()) {
         if (ConfirmYesNo(QStringLiteral("Результатов, полученных на другой версии этого теста или "
                                         "на другом тесте: %1. Добавить их в протокол?")
-                             .arg(kept.OtherVersion.size()),
+                             .arg(otherVersion.size()),
                          this))
-            std::ranges::move(kept.OtherVersion, std::back_inserter(kept.Fitting));
+            std::ranges::move(otherVersion, std::back_inserter(fitting));
         else
-            kept.Misfits += int(kept.OtherVersion.size());
+            misfits += int(otherVersion.size());
     }
     MergeCount count;
     ProtocolUpdate result;
     {
         const BusyCursor busy;
-        result = attempt_.Merge(kept.Fitting, count);
+        result = mainWindow_.Attempt().Merge(fitting, count);
     }
     switch (result) {
     case ProtocolUpdate::Written:
@@ -213,8 +225,8 @@ void TForm3::MergeKeptEntries(const QStringList& files) {
                                    "Не подходят к этому тесту: %3\nНе удалось прочитать: %4")
                             .arg(count.Added)
                             .arg(count.AlreadyThere)
-                            .arg(kept.Misfits)
-                            .arg(kept.Unreadable) +
+                            .arg(misfits)
+                            .arg(unreadable) +
                         (count.Regraded == 0
                              ? QString()
                              : QStringLiteral("\nБаллы пересчитаны по ответам (в файле были "

@@ -2,21 +2,20 @@
 
 #include <QWidget>
 
-class AttemptSession;
 class QAction;
 class QMenu;
 class QTableWidget;
 class ResultOutput;
 class StatisticsWindow;
+class TForm1;
 
-// The protocol window: the entries of the attempt's test, their grades, their
-// statistics, the clearing of the protocol behind the edit password, and the
-// merge of entries kept in outboxes.
+// The protocol window: the entries of the open test, their grades, their
+// statistics, and the clearing of the protocol behind the edit password.
 class TForm3 : public QWidget {
     Q_OBJECT
 
 public:
-    TForm3(AttemptSession& attempt, ResultOutput& resultWindow, QWidget* parent = nullptr);
+    TForm3(TForm1& mainWindow, ResultOutput& resultWindow, QWidget* parent = nullptr);
 
     void FormCreate();
     void FormShow();
@@ -46,6 +45,6 @@ private:
     int TopSelectedRow() const;
     void ClearTestProtocol();
 
-    AttemptSession& attempt_;
+    TForm1& mainWindow_;
     ResultOutput& resultWindow_;
 };

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     // The result window belongs to the main window, so that it stays in front
     // of it when a box over the main window closes.
     TForm2 form2(&form1);
-    TForm3 form3(form1.Attempt(), form2);
+    TForm3 form3(form1, form2);
     form1.SetCompanions(form2, form3);
 
     // Closing the main window ends the program, whatever else is open.

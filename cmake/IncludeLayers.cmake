@@ -13,11 +13,12 @@ set(layers
     "reports:common grading platform"
     "protocol:common grading platform"
     "classroom:common grading platform protocol"
+    "school:common platform"
     "desktop:"
     "editor:common common/ui grading platform banks reports protocol desktop"
     "client:common common/ui grading platform reports protocol classroom desktop"
-    "tools:common grading platform banks reports protocol classroom"
-    "server:common common/ui grading platform protocol classroom desktop")
+    "tools:common grading platform banks reports protocol classroom school"
+    "server:common common/ui grading platform protocol classroom school desktop")
 # Standard C++ only.
 set(withoutQt common grading)
 # Folders of code that are not part of the layers: they may use any of them.

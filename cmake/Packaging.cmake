@@ -23,10 +23,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Fonts libwmf draws metafile text with, a face for the windows, Qt's Russian
-# dialogs, the database that learns the .test type, and the SQLite driver Qt SQL
-# loads for the server's store.
+# dialogs, the database that learns the .test type, and the SQLite and PostgreSQL
+# drivers Qt SQL loads for the server's store and a school's database.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-urw-base35, fonts-dejavu-core, qt6-translations-l10n, shared-mime-info, libqt6sql6-sqlite")
+    "fonts-urw-base35, fonts-dejavu-core, qt6-translations-l10n, shared-mime-info, libqt6sql6-sqlite, libqt6sql6-psql")
 # The server makes itself known on the local network where Avahi runs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, xdg-utils, avahi-daemon")
 

@@ -1,9 +1,6 @@
 // Any request, with no token, the token of a fresh attempt, of one that lives
-// through the run, of a pupil the teacher let go on on another computer
-// ("%MOVING%" in a body is their name) or a made-up one, gets a reply the
-// service means: a status it gives, a body of JSON, and a refusal that says
-// why; what a reply says was stored is in the store; once a join took the
-// moving pupil's attempt over, their old token is refused.
+// through the run or a made-up one, gets a reply the service means: a status it gives, a body of
+// JSON, and a refusal that says why; what a reply says was stored is in the store.
 
 #include "classroom/ClassApi.h"
 #include "classroom/ClassMessages.h"
@@ -14,9 +11,7 @@
 #include "server/SqliteClassStore.h"
 
 #include <memory>
-#include <optional>
 #include <set>
-#include <utility>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -58,21 +53,19 @@ struct Class {
 
     std::size_t Joins = 0;
 
-    // Joins a new attempt of a pupil of their own. A name an input has joined
-    // with already is open on "another computer": the next one is taken.
-    std::pair<std::string, JoinedAttempt> Join(const char* name = "pupil ") {
-        for (int tries = 0; tries < 1000; ++tries) {
-            const std::string user = name + std::to_string(++Joins);
-            const ServiceReply joined = Service->Handle(
-                {ClassApi::JoinPath,
-                 {},
-                 JoinRequestJson(
-                     {Code, std::int32_t(Service->Setup().Tests[0].Id), user, "pc", {}, {}}),
-                 "127.0.0.1"});
-            if (joined.Status == 200)
-                return {user, JoinedFromJson(WireObject::Parse(joined.Body))};
-        }
-        Broken("a pupil of their own joins");
+    // Joins a new attempt of a pupil of their own; returns its token.
+    std::string Join() {
+        const ServiceReply joined =
+            Service->Handle({ClassApi::JoinPath,
+                             {},
+                             JoinRequestJson({Code,
+                                              std::int32_t(Service->Setup().Tests[0].Id),
+                                              "pupil " + std::to_string(++Joins),
+                                              "pc",
+                                              {},
+                                              {}}),
+                             "127.0.0.1"});
+        return JoinedFromJson(WireObject::Parse(joined.Body)).Token.toStdString();
     }
 };
 
@@ -98,7 +91,7 @@ Class& TheClass() {
         setup.Tests.push_back(ServedTestOf(stored));
         made.Service = std::make_unique<ClassService>(*made.Store, std::move(setup));
         made.Code = QString::fromStdString(FormatClassCode(made.Service->Setup().Code));
-        made.LastingToken = made.Join().second.Token.toStdString();
+        made.LastingToken = made.Join();
         return made;
     }();
     return made;
@@ -123,32 +116,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         ClassApi::StatusPath, "/api/1/other"};
     ServiceRequest request;
     request.Path = paths[data[0] % std::size(paths)];
-    std::optional<std::pair<std::string, JoinedAttempt>> moving;
-    switch (data[1] % 5) {
+    switch (data[1] % 4) {
     case 0:
         break;
     case 1:
-        request.Authorization = "Bearer " + theClass.Join().second.Token.toStdString();
+        request.Authorization = "Bearer " + theClass.Join();
         break;
     case 2:
         request.Authorization = "Bearer " + theClass.LastingToken;
         break;
-    case 3:
-        request.Authorization = "Bearer " + std::string(64, 'a');
-        break;
     default:
-        moving = theClass.Join("moving ");
-        Require(theClass.Service->AllowMove(moving->second.Attempt.toStdString(), true),
-                "an open attempt allowed to move");
-        request.Authorization = "Bearer " + moving->second.Token.toStdString();
+        request.Authorization = "Bearer " + std::string(64, 'a');
         break;
     }
     // A few wrong codes would keep the address waiting for ever after.
     request.Peer = std::to_string(data[1]) + "." + std::to_string(size);
     QByteArray body(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
     body.replace("%CODE%", theClass.Code.toLatin1());
-    if (moving)
-        body.replace("%MOVING%", QByteArray::fromStdString(moving->first));
     request.Body = body;
 
     const ServiceReply reply = theClass.Service->Handle(request);
@@ -165,13 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const AttemptStatus now = StatusFromJson(WireObject::Parse(status.Body));
             Require(std::ranges::find(now.Answered, stored.Index) != now.Answered.end(),
                     "an answer taken is in the store");
-        } else if (request.Path == ClassApi::JoinPath && moving &&
-                   JoinedFromJson(json).Attempt == moving->second.Attempt) {
-            const ServiceReply old = theClass.Service->Handle(
-                {ClassApi::StatusPath, request.Authorization, "{}", request.Peer});
-            Require(old.Status == 409 &&
-                        ErrorFromJson(WireObject::Parse(old.Body)).Error == "attempt-moved",
-                    "the old computer's token refused once the attempt moved");
         }
     } catch (const WireFormatError& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -63,33 +63,23 @@ void JournalFinished(AttemptRecord attempt) {
     }
 }
 
-// A test that keeps no protocol keeps no entry: its file is rewritten as at
-// every finish, and nothing is counted or journaled.
 ProtocolUpdate EnterOnce(const fs::path& path, CTest& test, AttemptRecord& attempt,
                          const LockWaiting& waiting) {
-    const bool kept = test.Options.KeepProtocol;
     return UpdateFileProtocol(
         path, test,
         [&](CTest& now) {
-            if (kept) {
-                const std::uint16_t same = EntriesEqualTo(now, attempt.Entry);
-                if (!attempt.SameEntriesBefore)
-                    attempt.SameEntriesBefore = same;
-                if (same > *attempt.SameEntriesBefore)
-                    return ProtocolUpdate::AlreadyRecorded;
-            }
+            const std::uint16_t same = EntriesEqualTo(now, attempt.Entry);
+            if (!attempt.SameEntriesBefore)
+                attempt.SameEntriesBefore = same;
+            if (same > *attempt.SameEntriesBefore)
+                return ProtocolUpdate::AlreadyRecorded;
             if (now.ProtocolCount() >= MaxProtocolEntries)
                 return ProtocolUpdate::ProtocolFull;
-            if (kept)
-                JournalFinished(attempt);
+            JournalFinished(attempt);
             now.AddProtocolEntry(attempt.Entry);
             return ProtocolUpdate::Written;
         },
         waiting);
-}
-
-bool InFile(Delivery result) {
-    return result == Delivery::Written || result == Delivery::AlreadyRecorded;
 }
 
 } // namespace
@@ -107,32 +97,35 @@ EntryPlace DeliveryResult::Place() const {
 
 DeliveryResult DeliverAttempt(const fs::path& path, CTest& test, AttemptRecord& attempt,
                               const LockWaiting& waiting) {
-    const bool kept = test.Options.KeepProtocol;
     DeliveryResult result;
+    if (!test.Options.KeepProtocol) {
+        RemoveJournal(path);
+        result.Result = FromUpdate(AddFileProtocolEntry(path, test, attempt.Entry, waiting));
+        return result;
+    }
     try {
         result.Result = FromUpdate(EnterOnce(path, test, attempt, waiting));
     } catch (const FileError& error) {
         result.Result = Delivery::FileFailed;
         result.Failure = error;
     }
-    if (kept && InFile(result.Result)) {
+    if (result.Result == Delivery::Written || result.Result == Delivery::AlreadyRecorded) {
         RemoveFromOutbox(attempt);
-    } else if (kept) {
-        AttemptRecord outbox = attempt;
-        outbox.Kind = AttemptKind::Outbox;
-        outbox.Reason = ReasonText(result);
-        try {
-            result.KeptAt = KeepInOutbox(outbox);
-        } catch (const FileError& error) {
-            // The journal stays: it is all that is left of the attempt outside
-            // the window, and the next try starts from it.
-            result.KeepFailure = error;
-            JournalFinished(attempt);
-            return result;
-        }
+        RemoveJournal(path);
+        return result;
+    }
+    AttemptRecord kept = attempt;
+    kept.Kind = AttemptKind::Outbox;
+    kept.Reason = ReasonText(result);
+    try {
+        result.KeptAt = KeepInOutbox(kept);
+    } catch (const FileError& error) {
+        // The journal stays: it is all that is left of the attempt outside
+        // the window, and the next try starts from it.
+        result.KeepFailure = error;
+        JournalFinished(attempt);
+        return result;
     }
     RemoveJournal(path);
-    if (!kept && result.Failure)
-        throw *result.Failure;
     return result;
 }

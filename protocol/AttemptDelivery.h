@@ -48,9 +48,8 @@ struct DeliveryResult {
 // leaves either the entry in the file or the means to put it there. When the
 // test keeps a protocol and the file does not take the entry, the entry is
 // kept in the outbox; a later try of the same attempt that gets it in removes
-// it from there. The journal goes once the entry is safe; for a test that
-// keeps no protocol, once its file was tried, whose errors are then thrown
-// as FileError.
+// it from there. The journal goes once the entry is safe, or at once for a
+// test that keeps no protocol, whose file errors are thrown as FileError.
 // `attempt` learns what the first try found.
 DeliveryResult DeliverAttempt(const std::filesystem::path& path, CTest& test,
                               AttemptRecord& attempt, const LockWaiting& waiting = {});

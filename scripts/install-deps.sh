@@ -8,10 +8,11 @@ packages=(
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-svg-dev
     # the class's server: HTTPS (cpp-httplib with OpenSSL), its SQLite store
-    # through Qt SQL, DNS-SD through Avahi
-    libcpp-httplib-dev libssl-dev libqt6sql6-sqlite libavahi-client-dev
-    # the tests: Qt's private Gui API turns the accessibility layer on
-    qt6-base-private-dev
+    # through Qt SQL, a school's PostgreSQL database through Qt SQL, DNS-SD through Avahi
+    libcpp-httplib-dev libssl-dev libqt6sql6-sqlite libqt6sql6-psql libavahi-client-dev
+    # the tests: Qt's private Gui API turns the accessibility layer on; a PostgreSQL
+    # cluster of their own (initdb, pg_ctl)
+    qt6-base-private-dev postgresql
     # the statistics chart; Qt Charts' CMake files need Qt OpenGL's
     qt6-charts-dev libqt6opengl6-dev
     # Excel workbooks, and the tests' own reader of them

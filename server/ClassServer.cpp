@@ -89,11 +89,14 @@ ClassServer::ClassServer(ServerSettings settings) : settings_(std::move(settings
     }
     writer_ = std::make_unique<ProtocolWriter>(*store_, settings_.DataFolder / "outbox",
                                                settings_.Waiting);
+    if (settings_.School)
+        school_ = std::make_unique<SchoolCopy>(file, *settings_.School, QHostInfo::localHostName());
 }
 
 ClassServer::~ClassServer() {
     StopServing();
     writer_.reset();
+    school_.reset();
     service_.reset();
     store_.reset();
 }
@@ -113,7 +116,8 @@ ClassSetup ClassServer::ResumedSetup(const StoredClass& open,
     return setup;
 }
 
-ClassSetup ClassServer::NewClass(const std::vector<fs::path>& paths, ServerIdentity& identity) {
+ClassSetup ClassServer::NewClass(const std::vector<fs::path>& paths, const QString& schoolClass,
+                                 ServerIdentity& identity) {
     std::vector<StoredTest> tests;
     for (const fs::path& path : paths)
         tests.push_back({0, 0, path.string(), FileName(path), ServedBytes(path)});
@@ -123,6 +127,7 @@ ClassSetup ClassServer::NewClass(const std::vector<fs::path>& paths, ServerIdent
     added.CertificatePem = identity.CertificatePem;
     added.KeyPem = identity.KeyPem;
     added.StartedAt = NowMs();
+    added.SchoolClass = schoolClass;
     added.Id = store_->Run([&](ClassStore& store) {
         const std::int64_t id = store.AddClass(added);
         for (StoredTest& test : tests) {
@@ -134,7 +139,7 @@ ClassSetup ClassServer::NewClass(const std::vector<fs::path>& paths, ServerIdent
     return ResumedSetup(added, tests);
 }
 
-void ClassServer::Start(const std::vector<fs::path>& tests) {
+void ClassServer::Start(const std::vector<fs::path>& tests, const QString& schoolClass) {
     StopServing();
     std::vector<fs::path> paths;
     for (const fs::path& test : tests)
@@ -153,7 +158,7 @@ void ClassServer::Start(const std::vector<fs::path>& tests) {
             setup = ResumedSetup(*open.Class, open.Tests);
         } else {
             EndOpenClass();
-            setup = NewClass(paths, identity);
+            setup = NewClass(paths, schoolClass, identity);
         }
     } catch (const StoreError& failure) {
         throw ServerError(std::string("Базой данных сервера воспользоваться не удалось: ") +
@@ -162,7 +167,11 @@ void ClassServer::Start(const std::vector<fs::path>& tests) {
 
     service_ = std::make_unique<ClassService>(*store_, std::move(setup));
     service_->Grace = settings_.Grace;
-    service_->ResultsAdded = [writer = writer_.get()] { writer->Wake(); };
+    service_->ResultsAdded = [writer = writer_.get(), school = school_.get()] {
+        writer->Wake();
+        if (school)
+            school->Wake();
+    };
     writer_->Wake();
     front_ = std::make_unique<HttpsFront>(*service_, identity, settings_.Recorder);
     try {
@@ -254,4 +263,10 @@ void ClassServer::EndClass() {
 
 std::size_t ClassServer::WriteWaiting() {
     return writer_->Pass();
+}
+
+std::optional<SchoolCopyState> ClassServer::School() const {
+    if (!school_)
+        return std::nullopt;
+    return school_->State();
 }

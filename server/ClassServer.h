@@ -1,8 +1,10 @@
 #pragma once
 
 #include "protocol/SharedFileLock.h"
+#include "school/SchoolAddress.h"
 #include "server/ClassService.h"
 #include "server/HttpsFront.h"
+#include "server/SchoolCopy.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +33,8 @@ struct ServerSettings {
     HttpsFront::Recorder Recorder;
     std::chrono::milliseconds Grace{std::chrono::seconds(30)};
     LockWaiting Waiting;
+    // The school database that gets a copy of everything the store holds.
+    std::optional<SchoolAddress> School;
 };
 
 // A class's server as a whole: the store, the service of requests over
@@ -46,10 +51,11 @@ public:
     // The tests of a class that a stop interrupted; empty when none is open.
     std::vector<std::filesystem::path> OpenClassTests();
 
-    // Starts serving `tests`. A class left open with the same tests goes on,
-    // with its code and its attempts; another one left open is ended first,
-    // its attempts graded. Throws ServerError.
-    void Start(const std::vector<std::filesystem::path>& tests);
+    // Starts serving `tests` to pupils of the school's class `schoolClass`. A
+    // class left open with the same tests goes on, with its code and its
+    // attempts; another one left open is ended first, its attempts graded.
+    // Throws ServerError.
+    void Start(const std::vector<std::filesystem::path>& tests, const QString& schoolClass = {});
     bool Running() const { return front_ != nullptr; }
     // Whether Start went on with a class left open.
     bool Continued() const { return continued_; }
@@ -71,16 +77,20 @@ public:
     void EndClass();
     // Enters every waiting result into its file now; returns how many still wait.
     std::size_t WriteWaiting();
+    // Where the copy in the school database stands; nothing without one.
+    std::optional<SchoolCopyState> School() const;
 
 private:
     ClassSetup ResumedSetup(const StoredClass& open, const std::vector<StoredTest>& tests);
-    ClassSetup NewClass(const std::vector<std::filesystem::path>& paths, ServerIdentity& identity);
+    ClassSetup NewClass(const std::vector<std::filesystem::path>& paths, const QString& schoolClass,
+                        ServerIdentity& identity);
     void StopServing();
     void Tick(std::stop_token stop);
 
     ServerSettings settings_;
     std::unique_ptr<StoreWorker> store_;
     std::unique_ptr<ProtocolWriter> writer_;
+    std::unique_ptr<SchoolCopy> school_;
     std::unique_ptr<ClassService> service_;
     std::unique_ptr<HttpsFront> front_;
     std::unique_ptr<ServiceAnnouncer> announcer_;

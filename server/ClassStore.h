@@ -13,7 +13,9 @@
 // What a class's server keeps: its classes, the tests each serves, the
 // attempts, their answers and results. One interface, so that a school's
 // database can serve as well as the embedded file. Times are milliseconds
-// since 1970 (UTC); texts of the model are Windows-1251.
+// since 1970 (UTC); texts of the model are Windows-1251. Adding a row whose
+// key the store holds already leaves that row as it is, so that a request
+// sent again, or a copy of one store given to another again, adds nothing.
 
 class StoreError : public std::runtime_error {
 public:
@@ -26,6 +28,8 @@ struct StoredClass {
     QByteArray CertificatePem; // the server's certificate while the class runs
     QByteArray KeyPem;         // and its private key
     std::int64_t StartedAt = 0;
+    std::optional<std::int64_t> EndedAt;
+    QString SchoolClass; // the school's class its pupils are in ("7 Б"), as the teacher typed it
 };
 
 struct StoredTest {
@@ -94,6 +98,7 @@ public:
 
     // The class that has not ended, if any.
     virtual std::optional<StoredClass> OpenClass() = 0;
+    // A class or a test keeps the id it is given; one given 0 gets a new id.
     virtual std::int64_t AddClass(const StoredClass& added) = 0;
     virtual void EndClass(std::int64_t classId, std::int64_t at) = 0;
 

@@ -69,6 +69,7 @@ int RunHeadless(const ServerOptions& options) {
     settings.DataFolder = options.DataFolder.value_or(DefaultDataFolder());
     settings.Host = options.Address;
     settings.Port = options.Port ? options.Port : ClassApi::DefaultPort;
+    settings.School = options.School;
     try {
         ClassServer server(settings);
         if (options.EndClass) {
@@ -83,14 +84,22 @@ int RunHeadless(const ServerOptions& options) {
             std::cerr << "Не указано ни одного теста.\n" << ServerUsage << std::endl;
             return 2;
         }
-        server.Start(options.Tests);
+        server.Start(options.Tests, options.SchoolClass);
         std::cout << (server.Continued() ? "Класс продолжен." : "Класс начат.") << std::endl;
         for (const QString& address : server.Addresses())
             std::cout << "Адрес: " << address.toStdString() << std::endl;
         std::cout << "Код класса: " << server.Code().toStdString() << std::endl;
+        if (options.School)
+            std::cout << "База данных школы: " << options.School->Text().toStdString() << std::endl;
         int signal = 0;
         sigwait(&stops, &signal);
         server.WriteWaiting();
+        if (const std::optional<SchoolCopyState> school = server.School();
+            school && !school->Reachable)
+            std::cerr << "База данных школы недоступна (" << school->Problem.toStdString()
+                      << "): результаты сохранены на этом компьютере и будут переданы в неё при "
+                         "следующем запуске сервера."
+                      << std::endl;
     } catch (const ServerError& error) {
         std::cerr << error.what() << std::endl;
         return 1;

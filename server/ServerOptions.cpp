@@ -61,6 +61,18 @@ std::optional<ServerOptions> ReadServerOptions(const QStringList& arguments, QSt
             options.AllowMove = value();
             if (!options.AllowMove)
                 return std::nullopt;
+        } else if (argument == QLatin1String("--database")) {
+            const std::optional<QString> url = value();
+            if (!url)
+                return std::nullopt;
+            options.School = ParseSchoolAddress(*url, error);
+            if (!options.School)
+                return std::nullopt;
+        } else if (argument == QLatin1String("--class")) {
+            const std::optional<QString> name = value();
+            if (!name)
+                return std::nullopt;
+            options.SchoolClass = name->simplified();
         } else if (argument.startsWith(QLatin1String("--"))) {
             error = argument + QStringLiteral(": неизвестный параметр");
             return std::nullopt;

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "school/SchoolAddress.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QString>
 #include <QStringList>
 
 // The command line of test-server:
 //   test-server [--headless] [--port N] [--address HOST] [--data DIR] [--end]
-//               [--allow-move USER] [TEST|FOLDER...]
+//               [--allow-move USER] [--database URL] [--class NAME] [TEST|FOLDER...]
 struct ServerOptions {
     bool Headless = false;
     bool EndClass = false;  // end the class left open, then stop
@@ -19,6 +22,8 @@ struct ServerOptions {
     std::optional<std::filesystem::path> DataFolder;
     // Let this pupil of the open class go on on another computer, then stop.
     std::optional<QString> AllowMove;
+    std::optional<SchoolAddress> School; // the school database the results go to
+    QString SchoolClass;                 // "7 Б": whose results they are
     // The tests; a folder given stands for every .test file in it.
     std::vector<std::filesystem::path> Tests;
 };
@@ -28,4 +33,5 @@ std::optional<ServerOptions> ReadServerOptions(const QStringList& arguments, QSt
 
 inline constexpr char ServerUsage[] =
     "test-server [--headless] [--port N] [--address HOST] [--data DIR] [--end]\n"
-    "            [--allow-move USER] [TEST|FOLDER...]";
+    "            [--allow-move USER] [--database postgresql://USER@HOST[:PORT]/DB]\n"
+    "            [--class NAME] [TEST|FOLDER...]";

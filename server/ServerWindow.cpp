@@ -5,6 +5,7 @@
 #include "desktop/ProgramIcon.h"
 #include "platform/MessageBox.h"
 #include "platform/Win1251.h"
+#include "school/PupilNames.h"
 #include "server/ClassServer.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -60,14 +62,6 @@ QString Countdown(std::int64_t seconds) {
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-// The lines the formula gave, on one line.
-QString ResultText(const StoredResult& result) {
-    QStringList lines;
-    for (const std::string& line : result.Lines)
-        lines << toUi(line).simplified();
-    return lines.join(QLatin1Char(' '));
-}
-
 QPushButton* CreateButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -94,6 +88,15 @@ ServerWindow::ServerWindow(const ServerSettings& settings, QWidget* parent)
     Tests->setObjectName(QStringLiteral("Tests"));
     Tests->setMaximumHeight(90);
     testsBox->addWidget(Tests);
+    auto* schoolClassRow = new QHBoxLayout;
+    auto* schoolClassLabel = new QLabel(QStringLiteral("Класс:"), client);
+    SchoolClass = new QLineEdit(client);
+    SchoolClass->setObjectName(QStringLiteral("SchoolClass"));
+    SchoolClass->setPlaceholderText(QStringLiteral("например, 7 Б"));
+    schoolClassLabel->setBuddy(SchoolClass);
+    schoolClassRow->addWidget(schoolClassLabel);
+    schoolClassRow->addWidget(SchoolClass, 1);
+    testsBox->addLayout(schoolClassRow);
     top->addLayout(testsBox, 1);
 
     auto* serving = new QVBoxLayout;
@@ -232,7 +235,7 @@ void ServerWindow::StartClick() {
         return;
     }
     try {
-        server_->Start(tests_);
+        server_->Start(tests_, SchoolClass->text().simplified());
     } catch (const ServerError& error) {
         ShowError(QString::fromStdString(error.what()), this);
         return;
@@ -312,6 +315,7 @@ void ServerWindow::ShowServing() {
     StartButton->setEnabled(!running && !tests_.empty());
     EndButton->setEnabled(running);
     Tests->setEnabled(!running);
+    SchoolClass->setEnabled(!running);
     if (!running) {
         AddressLabel->clear();
         CodeLabel->clear();
@@ -340,11 +344,21 @@ void ServerWindow::Refresh() {
     }
     rows_ = std::move(pupils);
     ShowAllowMove();
+    ShowStatus(unwritten);
+}
+
+void ServerWindow::ShowStatus(int unwritten) {
+    QStringList status;
     if (unwritten > 0)
-        statusBar()->showMessage(
-            QStringLiteral("Ожидают записи в файлы тестов: %1").arg(unwritten));
-    else
+        status << QStringLiteral("Ожидают записи в файлы тестов: %1").arg(unwritten);
+    if (const std::optional<SchoolCopyState> school = server_->School();
+        school && !school->Reachable)
+        status << QStringLiteral("База данных школы недоступна: результаты сохраняются на этом "
+                                 "компьютере и будут переданы в неё позже.");
+    if (status.isEmpty())
         statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(status.join(QStringLiteral(" ")));
 }
 
 void ServerWindow::ShowRow(int row, const PupilRow& pupil) {
@@ -372,7 +386,7 @@ void ServerWindow::ShowRow(int row, const PupilRow& pupil) {
     if (pupil.Result) {
         set(PointsColumn,
             QStringLiteral("%1 из %2").arg(pupil.Result->Points).arg(pupil.Result->MaxPoints));
-        set(ResultColumn, ResultText(*pupil.Result));
+        set(ResultColumn, ResultText(pupil.Result->Lines));
         Pupils->item(row, ResultColumn)->setToolTip(pupil.Result->FateNote);
     } else {
         set(PointsColumn, QString());

@@ -10,6 +10,7 @@ class ClassServer;
 class QAction;
 class QFileDialog;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -42,6 +43,7 @@ public:
 
     QFileDialog* Open;
     QListWidget* Tests;
+    QLineEdit* SchoolClass; // the school's class whose pupils take the tests
     QPushButton* StartButton;
     QPushButton* EndButton;
     QLabel* AddressLabel;
@@ -63,6 +65,7 @@ private:
     void ShowAllowMove();
     // The pupil's row the teacher chose, or -1.
     int ChosenRow() const;
+    void ShowStatus(int unwritten);
 
     std::unique_ptr<ClassServer> server_;
     std::vector<std::filesystem::path> tests_;

@@ -2,78 +2,22 @@
 
 #include "server/SqliteClassStore.h"
 
+#include "server/StoreChanges.h"
+#include "server/StoreColumns.h"
 #include "server/StoreMigrations.h"
 
 #include <atomic>
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
-#include <QtEndian>
 
 namespace {
 
 QString NewConnectionName() {
     static std::atomic<int> count = 0;
     return QStringLiteral("class-store-%1").arg(++count);
-}
-
-QByteArray Blob(const std::string& bytes) {
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
-
-std::string Bytes(const QVariant& value) {
-    return value.toByteArray().toStdString();
-}
-
-QByteArray PlanBlob(const std::vector<std::uint16_t>& plan) {
-    QByteArray blob(qsizetype(plan.size() * 2), '\0');
-    for (std::size_t i = 0; i < plan.size(); ++i)
-        qToLittleEndian(plan[i], blob.data() + 2 * i);
-    return blob;
-}
-
-std::vector<std::uint16_t> PlanOf(const QByteArray& blob) {
-    std::vector<std::uint16_t> plan(std::size_t(blob.size() / 2));
-    for (std::size_t i = 0; i < plan.size(); ++i)
-        plan[i] = qFromLittleEndian<std::uint16_t>(blob.constData() + 2 * i);
-    return plan;
-}
-
-// Each line: its length in four bytes, then its bytes.
-QByteArray LinesBlob(const std::vector<std::string>& lines) {
-    QByteArray blob;
-    for (const std::string& line : lines) {
-        char size[4];
-        qToLittleEndian(quint32(line.size()), size);
-        blob.append(size, 4);
-        blob.append(line.data(), qsizetype(line.size()));
-    }
-    return blob;
-}
-
-std::vector<std::string> LinesOf(const QByteArray& blob) {
-    std::vector<std::string> lines;
-    qsizetype at = 0;
-    while (at + 4 <= blob.size()) {
-        const auto size = qsizetype(qFromLittleEndian<quint32>(blob.constData() + at));
-        at += 4;
-        if (size > blob.size() - at)
-            throw StoreError("a result's lines are damaged");
-        lines.emplace_back(blob.constData() + at, std::size_t(size));
-        at += size;
-    }
-    return lines;
-}
-
-QVariant OptionalNumber(const std::optional<std::int64_t>& number) {
-    return number ? QVariant(qint64(*number)) : QVariant(QMetaType(QMetaType::LongLong));
-}
-
-std::optional<std::int64_t> NumberOrNothing(const QVariant& value) {
-    if (value.isNull())
-        return std::nullopt;
-    return value.toLongLong();
 }
 
 void Run(QSqlQuery& query) {
@@ -85,19 +29,8 @@ const QString AttemptColumns = QStringLiteral(
     "id, class_id, test_id, token_hash, user, computer, plan, started_at, deadline, state, "
     "ended_at, user_key, move_allowed, joined_as");
 
-StoredResult ResultFrom(const QSqlQuery& query) {
-    StoredResult result;
-    result.AttemptId = query.value(0).toString().toStdString();
-    result.Points = std::uint16_t(query.value(1).toUInt());
-    result.MaxPoints = query.value(2).toUInt();
-    result.Percent = query.value(3).toUInt();
-    result.Lines = LinesOf(query.value(4).toByteArray());
-    if (!query.value(5).isNull())
-        result.SameBefore = std::uint16_t(query.value(5).toUInt());
-    result.Fate = EntryFate(query.value(6).toInt());
-    result.FateNote = query.value(7).toString();
-    return result;
-}
+// One batch of answers and results, so that a long history goes over in several.
+constexpr int BatchRows = 5000;
 
 const QString ResultColumns =
     QStringLiteral("attempt_id, points, max_points, percent, lines, same_before, fate, fate_note");
@@ -197,29 +130,40 @@ void SqliteClassStore::EndJob(bool keep) {
 
 std::optional<StoredClass> SqliteClassStore::OpenClass() {
     QSqlQuery query = Prepared(
-        QStringLiteral("SELECT id, secret, certificate, private_key, started_at FROM classes "
-                       "WHERE ended_at IS NULL ORDER BY id DESC LIMIT 1"));
+        QStringLiteral("SELECT id, secret, certificate, private_key, started_at, school_class "
+                       "FROM classes WHERE ended_at IS NULL ORDER BY id DESC LIMIT 1"));
     Run(query);
     if (!query.next())
         return std::nullopt;
-    return StoredClass{query.value(0).toLongLong(), query.value(1).toUInt(),
-                       query.value(2).toByteArray(), query.value(3).toByteArray(),
-                       query.value(4).toLongLong()};
+    StoredClass found;
+    found.Id = query.value(0).toLongLong();
+    found.Secret = std::uint32_t(query.value(1).toLongLong());
+    found.CertificatePem = query.value(2).toByteArray();
+    found.KeyPem = query.value(3).toByteArray();
+    found.StartedAt = query.value(4).toLongLong();
+    found.SchoolClass = query.value(5).toString();
+    return found;
 }
 
 std::int64_t SqliteClassStore::AddClass(const StoredClass& added) {
-    QSqlQuery query = Prepared(QStringLiteral("INSERT INTO classes (secret, certificate, "
-                                              "private_key, started_at) VALUES (?, ?, ?, ?)"));
+    // A null id takes the next one.
+    QSqlQuery query = Prepared(QStringLiteral(
+        "INSERT INTO classes (id, secret, certificate, private_key, started_at, ended_at, "
+        "school_class) VALUES (NULLIF(?, 0), ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO NOTHING"));
+    query.addBindValue(qint64(added.Id));
     query.addBindValue(added.Secret);
-    query.addBindValue(added.CertificatePem);
-    query.addBindValue(added.KeyPem);
+    query.addBindValue(NotNull(added.CertificatePem));
+    query.addBindValue(NotNull(added.KeyPem));
     query.addBindValue(qint64(added.StartedAt));
+    query.addBindValue(OptionalNumber(added.EndedAt));
+    query.addBindValue(NotNull(added.SchoolClass));
     Run(query);
-    return query.lastInsertId().toLongLong();
+    return added.Id != 0 ? added.Id : query.lastInsertId().toLongLong();
 }
 
 void SqliteClassStore::EndClass(std::int64_t classId, std::int64_t at) {
-    QSqlQuery query = Prepared(QStringLiteral("UPDATE classes SET ended_at = ? WHERE id = ?"));
+    QSqlQuery query =
+        Prepared(QStringLiteral("UPDATE classes SET ended_at = ?, sent = 0 WHERE id = ?"));
     query.addBindValue(qint64(at));
     query.addBindValue(qint64(classId));
     Run(query);
@@ -240,13 +184,15 @@ std::vector<StoredTest> SqliteClassStore::ClassTests(std::int64_t classId) {
 
 std::int64_t SqliteClassStore::AddTest(const StoredTest& added) {
     QSqlQuery query = Prepared(
-        QStringLiteral("INSERT INTO tests (class_id, path, name, bytes) VALUES (?, ?, ?, ?)"));
+        QStringLiteral("INSERT INTO tests (id, class_id, path, name, bytes) VALUES (NULLIF(?, 0), "
+                       "?, ?, ?, ?) ON CONFLICT (id) DO NOTHING"));
+    query.addBindValue(qint64(added.Id));
     query.addBindValue(qint64(added.ClassId));
-    query.addBindValue(QString::fromStdString(added.Path));
-    query.addBindValue(added.Name);
-    query.addBindValue(added.Bytes);
+    query.addBindValue(NotNull(QString::fromStdString(added.Path)));
+    query.addBindValue(NotNull(added.Name));
+    query.addBindValue(NotNull(added.Bytes));
     Run(query);
-    return query.lastInsertId().toLongLong();
+    return added.Id != 0 ? added.Id : query.lastInsertId().toLongLong();
 }
 
 std::optional<StoredTest> SqliteClassStore::TestById(std::int64_t id) {
@@ -262,14 +208,15 @@ std::optional<StoredTest> SqliteClassStore::TestById(std::int64_t id) {
 }
 
 void SqliteClassStore::AddAttempt(const StoredAttempt& added) {
-    QSqlQuery query = Prepared("INSERT INTO attempts (" + AttemptColumns +
-                               ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QSqlQuery query =
+        Prepared("INSERT INTO attempts (" + AttemptColumns +
+                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO NOTHING");
     query.addBindValue(QString::fromStdString(added.Id));
     query.addBindValue(qint64(added.ClassId));
     query.addBindValue(qint64(added.TestId));
-    query.addBindValue(added.TokenHash);
-    query.addBindValue(Blob(added.User));
-    query.addBindValue(added.Computer);
+    query.addBindValue(NotNull(added.TokenHash));
+    query.addBindValue(NotNull(Blob(added.User)));
+    query.addBindValue(NotNull(added.Computer));
     query.addBindValue(PlanBlob(added.Plan));
     query.addBindValue(qint64(added.StartedAt));
     query.addBindValue(OptionalNumber(added.Deadline));
@@ -284,24 +231,8 @@ void SqliteClassStore::AddAttempt(const StoredAttempt& added) {
 std::vector<StoredAttempt> SqliteClassStore::Attempts(QSqlQuery& query) {
     Run(query);
     std::vector<StoredAttempt> attempts;
-    while (query.next()) {
-        StoredAttempt attempt;
-        attempt.Id = query.value(0).toString().toStdString();
-        attempt.ClassId = query.value(1).toLongLong();
-        attempt.TestId = query.value(2).toLongLong();
-        attempt.TokenHash = query.value(3).toByteArray();
-        attempt.User = Bytes(query.value(4));
-        attempt.Computer = query.value(5).toString();
-        attempt.Plan = PlanOf(query.value(6).toByteArray());
-        attempt.StartedAt = query.value(7).toLongLong();
-        attempt.Deadline = NumberOrNothing(query.value(8));
-        attempt.State = StoredState(query.value(9).toInt());
-        attempt.EndedAt = NumberOrNothing(query.value(10));
-        attempt.UserKey = query.value(11).toString().toStdString();
-        attempt.MoveAllowed = query.value(12).toInt() != 0;
-        attempt.JoinedAs = query.value(13).toString().toStdString();
-        attempts.push_back(std::move(attempt));
-    }
+    while (query.next())
+        attempts.push_back(AttemptFrom(query));
     return attempts;
 }
 
@@ -340,8 +271,8 @@ std::vector<StoredAttempt> SqliteClassStore::OverdueAttempts(std::int64_t classI
 }
 
 void SqliteClassStore::EndAttempt(const std::string& id, StoredState state, std::int64_t at) {
-    QSqlQuery query =
-        Prepared(QStringLiteral("UPDATE attempts SET state = ?, ended_at = ? WHERE id = ?"));
+    QSqlQuery query = Prepared(
+        QStringLiteral("UPDATE attempts SET state = ?, ended_at = ?, sent = 0 WHERE id = ?"));
     query.addBindValue(int(state));
     query.addBindValue(qint64(at));
     query.addBindValue(QString::fromStdString(id));
@@ -358,7 +289,8 @@ std::vector<StoredAttempt> SqliteClassStore::PupilAttempts(std::int64_t classId,
 }
 
 void SqliteClassStore::SetMoveAllowed(const std::string& id, bool allowed) {
-    QSqlQuery query = Prepared(QStringLiteral("UPDATE attempts SET move_allowed = ? WHERE id = ?"));
+    QSqlQuery query =
+        Prepared(QStringLiteral("UPDATE attempts SET move_allowed = ?, sent = 0 WHERE id = ?"));
     query.addBindValue(int(allowed));
     query.addBindValue(QString::fromStdString(id));
     Run(query);
@@ -373,7 +305,7 @@ void SqliteClassStore::MoveAttempt(const std::string& id, const QByteArray& toke
     Run(kept);
     QSqlQuery moved =
         Prepared(QStringLiteral("UPDATE attempts SET token_hash = ?, computer = ?, joined_as = ?, "
-                                "move_allowed = 0 WHERE id = ?"));
+                                "move_allowed = 0, sent = 0 WHERE id = ?"));
     moved.addBindValue(tokenHash);
     moved.addBindValue(computer);
     moved.addBindValue(QString::fromStdString(joinedAs));
@@ -405,11 +337,11 @@ std::map<std::uint16_t, QByteArray> SqliteClassStore::Answers(const std::string&
 void SqliteClassStore::AddAnswer(const std::string& attemptId, std::uint16_t index,
                                  const QByteArray& data, std::int64_t at) {
     QSqlQuery query = Prepared(QStringLiteral(
-        "INSERT INTO answers (attempt_id, position, data, received_at) VALUES (?, ?, ?, ?)"));
+        "INSERT INTO answers (attempt_id, position, data, received_at) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (attempt_id, position) DO NOTHING"));
     query.addBindValue(QString::fromStdString(attemptId));
     query.addBindValue(index);
-    // An empty answer is stored as a blob, not as a null.
-    query.addBindValue(data.isNull() ? QByteArray("") : data);
+    query.addBindValue(NotNull(data));
     query.addBindValue(qint64(at));
     Run(query);
 }
@@ -429,17 +361,18 @@ std::map<std::string, std::uint16_t> SqliteClassStore::AnswerCounts(std::int64_t
 }
 
 void SqliteClassStore::AddResult(const StoredResult& added) {
-    QSqlQuery query =
-        Prepared("INSERT INTO results (" + ResultColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    QSqlQuery query = Prepared("INSERT INTO results (" + ResultColumns +
+                               ") VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                               "ON CONFLICT (attempt_id) DO NOTHING");
     query.addBindValue(QString::fromStdString(added.AttemptId));
     query.addBindValue(added.Points);
     query.addBindValue(qint64(added.MaxPoints));
     query.addBindValue(qint64(added.Percent));
-    query.addBindValue(LinesBlob(added.Lines));
+    query.addBindValue(NotNull(LinesBlob(added.Lines)));
     query.addBindValue(added.SameBefore ? QVariant(int(*added.SameBefore))
                                         : QVariant(QMetaType(QMetaType::Int)));
     query.addBindValue(int(added.Fate));
-    query.addBindValue(added.FateNote.isNull() ? QStringLiteral("") : added.FateNote);
+    query.addBindValue(NotNull(added.FateNote));
     Run(query);
 }
 
@@ -487,7 +420,115 @@ void SqliteClassStore::SetFate(const std::string& attemptId, EntryFate fate, con
     QSqlQuery query =
         Prepared(QStringLiteral("UPDATE results SET fate = ?, fate_note = ? WHERE attempt_id = ?"));
     query.addBindValue(int(fate));
-    query.addBindValue(note.isNull() ? QStringLiteral("") : note);
+    query.addBindValue(NotNull(note));
     query.addBindValue(QString::fromStdString(attemptId));
     Run(query);
+}
+
+QString SqliteClassStore::ServerKey() {
+    QSqlQuery found = Prepared(QStringLiteral("SELECT key FROM server"));
+    Run(found);
+    if (found.next())
+        return found.value(0).toString();
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlQuery made = Prepared(QStringLiteral("INSERT INTO server (key) VALUES (?)"));
+    made.addBindValue(key);
+    Run(made);
+    return key;
+}
+
+StoreChanges SqliteClassStore::Unsent() {
+    StoreChanges changes;
+    Execute(QStringLiteral("BEGIN"));
+    try {
+        QSqlQuery classes = Prepared(QStringLiteral(
+            "SELECT id, started_at, ended_at, school_class FROM classes WHERE sent = 0"));
+        Run(classes);
+        while (classes.next()) {
+            StoredClass found;
+            found.Id = classes.value(0).toLongLong();
+            found.StartedAt = classes.value(1).toLongLong();
+            found.EndedAt = NumberOrNothing(classes.value(2));
+            found.SchoolClass = classes.value(3).toString();
+            changes.Classes.push_back(std::move(found));
+        }
+        QSqlQuery tests = Prepared(
+            QStringLiteral("SELECT id, class_id, path, name, bytes FROM tests WHERE sent = 0"));
+        Run(tests);
+        while (tests.next())
+            changes.Tests.push_back({tests.value(0).toLongLong(), tests.value(1).toLongLong(),
+                                     tests.value(2).toString().toStdString(),
+                                     tests.value(3).toString(), tests.value(4).toByteArray()});
+        QSqlQuery attempts = Prepared("SELECT " + AttemptColumns + " FROM attempts WHERE sent = 0");
+        changes.Attempts = Attempts(attempts);
+        QSqlQuery answers = Prepared(QStringLiteral(
+            "SELECT attempt_id, position, data, received_at FROM answers WHERE sent = 0 LIMIT ?"));
+        answers.addBindValue(BatchRows);
+        Run(answers);
+        while (answers.next())
+            changes.Answers.push_back({answers.value(0).toString().toStdString(),
+                                       std::uint16_t(answers.value(1).toUInt()),
+                                       answers.value(2).toByteArray(),
+                                       answers.value(3).toLongLong()});
+        QSqlQuery results =
+            Prepared("SELECT " + ResultColumns + " FROM results WHERE sent = 0 LIMIT ?");
+        results.addBindValue(BatchRows);
+        Run(results);
+        while (results.next())
+            changes.Results.push_back(ResultFrom(results));
+        Execute(QStringLiteral("COMMIT"));
+    } catch (const StoreError&) {
+        Rollback();
+        throw;
+    }
+    changes.More = changes.Answers.size() == std::size_t(BatchRows) ||
+                   changes.Results.size() == std::size_t(BatchRows);
+    return changes;
+}
+
+void SqliteClassStore::MarkSent(const StoreChanges& sent) {
+    Begin();
+    try {
+        QSqlQuery classes =
+            Prepared(QStringLiteral("UPDATE classes SET sent = 1 WHERE id = ? AND ended_at IS ?"));
+        for (const StoredClass& one : sent.Classes) {
+            classes.addBindValue(qint64(one.Id));
+            classes.addBindValue(OptionalNumber(one.EndedAt));
+            Run(classes);
+        }
+        QSqlQuery tests = Prepared(QStringLiteral("UPDATE tests SET sent = 1 WHERE id = ?"));
+        for (const StoredTest& one : sent.Tests) {
+            tests.addBindValue(qint64(one.Id));
+            Run(tests);
+        }
+        // Whatever can change in an attempt is as it was given.
+        QSqlQuery attempts = Prepared(QStringLiteral(
+            "UPDATE attempts SET sent = 1 WHERE id = ? AND state = ? AND token_hash = ? AND "
+            "move_allowed = ? AND joined_as = ?"));
+        for (const StoredAttempt& one : sent.Attempts) {
+            attempts.addBindValue(QString::fromStdString(one.Id));
+            attempts.addBindValue(int(one.State));
+            attempts.addBindValue(NotNull(one.TokenHash));
+            attempts.addBindValue(int(one.MoveAllowed));
+            attempts.addBindValue(NotNull(QString::fromStdString(one.JoinedAs)));
+            Run(attempts);
+        }
+        QSqlQuery answers = Prepared(
+            QStringLiteral("UPDATE answers SET sent = 1 WHERE attempt_id = ? AND position = ?"));
+        for (const StoredAnswer& one : sent.Answers) {
+            answers.addBindValue(QString::fromStdString(one.AttemptId));
+            answers.addBindValue(one.Index);
+            Run(answers);
+        }
+        QSqlQuery results =
+            Prepared(QStringLiteral("UPDATE results SET sent = 1 WHERE attempt_id = ?"));
+        for (const StoredResult& one : sent.Results) {
+            results.addBindValue(QString::fromStdString(one.AttemptId));
+            Run(results);
+        }
+        Commit();
+    } catch (const StoreError&) {
+        Rollback();
+        throw;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/ClassStore.h"
+#include "server/StoreChanges.h"
 
 #include <filesystem>
 
@@ -22,6 +23,14 @@ public:
 
     // The schema's version this program writes.
     static int SchemaVersion();
+
+    // This server's key in a school database: made on the first call, the same ever after.
+    QString ServerKey();
+    // What the school database has not been given yet, a batch at a time, in one snapshot:
+    // every class, test and attempt, and as many answers and results as a batch takes.
+    StoreChanges Unsent();
+    // Marks the rows given; a class or an attempt that changed since stays unsent.
+    void MarkSent(const StoreChanges& sent);
 
     void Begin() override;
     void Commit() override;

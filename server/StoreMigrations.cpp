@@ -36,6 +36,22 @@ const std::vector<QStringList>& SqliteMigrations() {
             "CREATE TABLE moved_tokens (token_hash BLOB PRIMARY KEY,"
             " attempt_id TEXT NOT NULL REFERENCES attempts(id))",
         },
+        {
+            // The school's class, and which rows the school database has been given.
+            "ALTER TABLE classes ADD COLUMN school_class TEXT NOT NULL DEFAULT ''",
+            "ALTER TABLE classes ADD COLUMN sent INTEGER NOT NULL DEFAULT 0",
+            "ALTER TABLE tests ADD COLUMN sent INTEGER NOT NULL DEFAULT 0",
+            "ALTER TABLE attempts ADD COLUMN sent INTEGER NOT NULL DEFAULT 0",
+            "ALTER TABLE answers ADD COLUMN sent INTEGER NOT NULL DEFAULT 0",
+            "ALTER TABLE results ADD COLUMN sent INTEGER NOT NULL DEFAULT 0",
+            "CREATE INDEX classes_unsent ON classes (id) WHERE sent = 0",
+            "CREATE INDEX tests_unsent ON tests (id) WHERE sent = 0",
+            "CREATE INDEX attempts_unsent ON attempts (id) WHERE sent = 0",
+            "CREATE INDEX answers_unsent ON answers (attempt_id, position) WHERE sent = 0",
+            "CREATE INDEX results_unsent ON results (attempt_id) WHERE sent = 0",
+            // The key this server is known by in the school database, made once.
+            "CREATE TABLE server (key TEXT NOT NULL)",
+        },
     };
     return steps;
 }

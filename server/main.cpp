@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -28,6 +29,7 @@ int RunWindow(int argc, char** argv, const ServerOptions& options) {
     settings.DataFolder = options.DataFolder.value_or(DefaultDataFolder());
     settings.Host = options.Address;
     settings.Port = options.Port ? options.Port : ClassApi::DefaultPort;
+    settings.School = options.School;
     std::unique_ptr<ServerWindow> window;
     try {
         window = std::make_unique<ServerWindow>(settings);
@@ -39,6 +41,7 @@ int RunWindow(int argc, char** argv, const ServerOptions& options) {
     for (const std::filesystem::path& test : options.Tests)
         tests << QString::fromStdString(test.string());
     window->AddTests(tests);
+    window->SchoolClass->setText(options.SchoolClass);
     window->show();
     return application.exec();
 }

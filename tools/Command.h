@@ -23,3 +23,4 @@ Command ImportCommand();
 Command ExportCommand();
 Command StatsCommand();
 Command PrintCommand();
+Command ResultsCommand();

@@ -15,9 +15,9 @@ namespace {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        DumpCommand(),     BuildCommand(), GradeCommand(), CheckFormulaCommand(),
-        ProtocolCommand(), StatsCommand(), PrintCommand(), CodeTableCommand(),
-        ImportCommand(),   ExportCommand()};
+        DumpCommand(),     BuildCommand(),  GradeCommand(),  CheckFormulaCommand(),
+        ProtocolCommand(), StatsCommand(),  PrintCommand(),  CodeTableCommand(),
+        ImportCommand(),   ExportCommand(), ResultsCommand()};
     return commands;
 }
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 ClientWindows::ClientWindows(std::uint64_t seed, const QString& dataHome)
-    : form1(Random(seed)), form2(&form1), form3(form1.Attempt(), form2) {
+    : form1(Random(seed)), form2(&form1), form3(form1, form2) {
     qputenv("XDG_DATA_HOME", (dataHome.isEmpty() ? ownDataHome.path() : dataHome).toLocal8Bit());
     if (!PasswordDlg)
         PasswordDlg = new TPasswordDlg;

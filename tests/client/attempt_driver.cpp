@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     const auto passwordPrompt = std::make_unique<TPasswordDlg>();
     PasswordDlg = passwordPrompt.get();
     TForm2 form2(&form1);
-    TForm3 form3(form1.Attempt(), form2);
+    TForm3 form3(form1, form2);
     form1.SetCompanions(form2, form3);
     form1.show();
 

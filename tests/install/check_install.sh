@@ -65,7 +65,8 @@ done
 deb=$(ls "$scratch"/package/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6charts6 libqt6printsupport6 libwmf-0.2-7 libxlsxwriter4 \
-    fonts-urw-base35 qt6-translations-l10n shared-mime-info libcpp-httplib0.11 libqt6sql6-sqlite; do
+    fonts-urw-base35 qt6-translations-l10n shared-mime-info libcpp-httplib0.11 libqt6sql6-sqlite \
+    libqt6sql6-psql; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
 contents=$(dpkg-deb -c "$deb")

@@ -26,8 +26,10 @@ std::uint16_t FreePort() {
 } // namespace
 
 RunningClass::RunningClass(const std::vector<std::filesystem::path>& tests,
-                           HttpsFront::Recorder recorder, std::chrono::milliseconds grace)
-    : tests_(tests), recorder_(std::move(recorder)), grace_(grace), port_(FreePort()) {
+                           HttpsFront::Recorder recorder, std::chrono::milliseconds grace,
+                           std::optional<SchoolAddress> school)
+    : tests_(tests), recorder_(std::move(recorder)), grace_(grace), school_(std::move(school)),
+      port_(FreePort()) {
     Make();
 }
 
@@ -39,8 +41,9 @@ void RunningClass::Make() {
     settings.Announce = false;
     settings.Recorder = recorder_;
     settings.Grace = grace_;
+    settings.School = school_;
     server_ = std::make_unique<ClassServer>(settings);
-    server_->Start(tests_);
+    server_->Start(tests_, QStringLiteral("9 «Б»"));
 }
 
 void RunningClass::Restart() {

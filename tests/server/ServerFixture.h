@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -20,7 +21,8 @@ class RunningClass {
 public:
     explicit RunningClass(const std::vector<std::filesystem::path>& tests,
                           HttpsFront::Recorder recorder = {},
-                          std::chrono::milliseconds grace = std::chrono::seconds(30));
+                          std::chrono::milliseconds grace = std::chrono::seconds(30),
+                          std::optional<SchoolAddress> school = {});
 
     ClassServer& Server() { return *server_; }
     QString Address() const;
@@ -39,6 +41,7 @@ private:
     std::vector<std::filesystem::path> tests_;
     HttpsFront::Recorder recorder_;
     std::chrono::milliseconds grace_;
+    std::optional<SchoolAddress> school_;
     std::uint16_t port_ = 0;
     std::unique_ptr<ClassServer> server_;
 };

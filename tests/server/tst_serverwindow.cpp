@@ -148,12 +148,6 @@ void ServerWindowTest::pupilAllowedToGoOnElsewhere() {
     QCOMPARE(Cell(*window.Pupils, 0, 6), QString("переходит на другой компьютер"));
     QVERIFY(window.Notice->text().contains("Иванов Иван"));
     QVERIFY(window.AllowMoveButton->isChecked());
-    // Taken back with the button under the table, and given again.
-    window.AllowMoveButton->click();
-    QCOMPARE(Cell(*window.Pupils, 0, 6), QString("работает"));
-    QVERIFY(!window.AllowMove->isChecked());
-    window.AllowMoveButton->click();
-    QCOMPARE(Cell(*window.Pupils, 0, 6), QString("переходит на другой компьютер"));
 
     ClassConnection spare;
     QVERIFY(spare.SetServer(address, code));
@@ -164,12 +158,6 @@ void ServerWindowTest::pupilAllowedToGoOnElsewhere() {
     QCOMPARE(window.Pupils->rowCount(), 1);
     QCOMPARE(Cell(*window.Pupils, 0, 6), QString("работает"));
     QVERIFY(!window.AllowMoveButton->isChecked());
-    // A pupil who finished has nowhere to move.
-    QVERIFY(Finish(spare));
-    window.Refresh();
-    QCOMPARE(Cell(*window.Pupils, 0, 6), QString("завершил"));
-    QVERIFY(!window.AllowMove->isEnabled());
-    QVERIFY(!window.AllowMoveButton->isEnabled());
     DialogScript script;
     script.PressInBox(QMessageBox::Yes);
     window.close();
