@@ -17,7 +17,7 @@ namespace {
 
 // Every value its bar up to this many; else fewer bars of ranges, whose labels are longer.
 constexpr std::size_t MostBars = 20;
-constexpr std::size_t MostRanges = 12;
+constexpr std::size_t MostRanges = 10;
 constexpr int LongestLabel = 24;
 
 QChart* BarChart(const QStringList& labels, const QList<std::uint32_t>& counts,

@@ -3,8 +3,10 @@
 #include "reports/PdfFile.h"
 #include "reports/PointBins.h"
 #include "reports/ProtocolReport.h"
+#include "reports/ProtocolWorkbook.h"
 #include "reports/QuestionPaper.h"
 #include "reports/StatisticsReport.h"
+#include "reports/Workbook.h"
 #include "tests/reports/ReportFixtures.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -127,6 +129,16 @@ private slots:
               "100,0 % 0,0 % Б Пермь 0 (0,0 %) 0,0 % 0,0 % В Волгоград ✔ 1 (33,3 %) 100,0 % 0,0 % "
               "без ответа 1 (33,3 %) 0,0 % 100,0 %"})
             QVERIFY2(text.contains(QString::fromUtf8(part)), qPrintable(text));
+    }
+
+    // A sheet has 16 384 columns: a test asking more questions than that is refused as a whole,
+    // before anything is written.
+    void workbookOfTooManyAnswers() {
+        CTest test = ReportTest();
+        test.Options.AskCount = 16384;
+        QVERIFY_THROWS_EXCEPTION(WorkbookTooLarge, ProtocolWorkbook(test));
+        test.Options.AskCount = 16384 - 6;
+        QVERIFY(!ProtocolWorkbook(test).empty());
     }
 
     // The steps of a chart's count axis.
