@@ -25,8 +25,6 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 class ResultOutput;
-class FileError;
-struct DeliveryResult;
 
 // The client's main window: the attempt's question, its answer controls, the
 // countdown and the buttons, over the attempt that Attempt() holds.
