@@ -142,6 +142,11 @@ void ClassConnection::ListTests(TestsDone done) {
 void ClassConnection::Join(std::int32_t test, const std::string& user, const QString& computer,
                            JoinDone done) {
     SetAttempt(QString::fromStdString(NewAttemptId()), RandomHex(32));
+    JoinAgain(test, user, computer, std::move(done));
+}
+
+void ClassConnection::JoinAgain(std::int32_t test, const std::string& user,
+                                const QString& computer, JoinDone done) {
     Enqueue(ClassApi::JoinPath, JoinRequestJson({Code(), test, user, computer, attempt_, token_}),
             [done = std::move(done)](const Reply& reply) {
                 done(Outcome<JoinedAttempt>(reply, JoinedFromJson));

@@ -77,6 +77,10 @@ public:
     // connection's. The join is queued and tried again as answers are: the
     // attempt's id and token are chosen here, so a join sent twice is one.
     void Join(std::int32_t test, const std::string& user, const QString& computer, JoinDone done);
+    // Joins again the attempt set with SetAttempt: the server gives it back
+    // as it holds it.
+    void JoinAgain(std::int32_t test, const std::string& user, const QString& computer,
+                   JoinDone done);
 
     // Answers and the finish go out one after the other in the order given.
     // While the server cannot be reached, the first of them is tried again

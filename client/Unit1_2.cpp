@@ -95,6 +95,11 @@ TForm1::TForm1(Random random, QWidget* parent)
     T1->setInterval(1000);
     connect(T1, &QTimer::timeout, this, &TForm1::T1Timer);
 
+    ClassStatus = new QTimer(this);
+    ClassStatus->setObjectName(QStringLiteral("ClassStatus"));
+    ClassStatus->setInterval(5000);
+    connect(ClassStatus, &QTimer::timeout, this, &TForm1::SendClassStatus);
+
     CreateMenu();
     setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(192, 140);
@@ -118,6 +123,7 @@ void TForm1::CreateMenu() {
     QMenu* file = mainMenu->addMenu(QStringLiteral("Файл"));
     file->setObjectName(QStringLiteral("N1"));
     N2 = addItem(file, "N2", QStringLiteral("Открыть тест"), &TForm1::N2Click);
+    N8 = addItem(file, "N8", QStringLiteral("Подключиться к классу…"), &TForm1::N8Click);
     file->addSeparator()->setObjectName(QStringLiteral("N3"));
     N4 = addItem(file, "N4", QStringLiteral("Выход"), &TForm1::N4Click);
     QMenu* settings = mainMenu->addMenu(QStringLiteral("Настройка"));

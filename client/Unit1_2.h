@@ -8,7 +8,9 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QMainWindow>
@@ -25,6 +27,11 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 class ResultOutput;
+class ClassConnection;
+struct ClassProblem;
+struct JoinedAttempt;
+template <class T>
+struct ClassOutcome;
 
 // The client's main window: the attempt's question, its answer controls, the
 // countdown and the buttons, over the attempt that Attempt() holds.
@@ -47,6 +54,7 @@ public:
     void N4Click();
     void N6Click();
     void N7Click();
+    void N8Click();
     void B1Click();
     void B2Click();
     void B3Click();
@@ -57,6 +65,10 @@ public:
 
     // Opens the test at `path` as if it had been chosen in "Открыть тест".
     void OpenTest(const QString& path);
+    // A class's attempt an earlier run left: offered to go on with, or its
+    // finish sent.
+    void OfferClassAttempt();
+
     // A file manager hands a test over as the first parameter that is not a
     // switch.
     void OpenCommandLine(const QStringList& parameters);
@@ -92,6 +104,9 @@ public:
     QAction* N4;
     QAction* N6;
     QAction* N7;
+    QAction* N8;
+    // Tells the class's server every few seconds where the student is.
+    QTimer* ClassStatus;
 
     bool TestLoaded = false;
     bool AnswerChanged = false;
@@ -107,6 +122,8 @@ private:
     void CreateSessionPanel();
     void CreateQuestionArea();
     void StartSession();
+    // The readiness prompt, then the attempt begins.
+    void AskReadyThenBegin();
     void PrepareSession();
     void BeginSession();
     void ShowEntry();
@@ -125,6 +142,18 @@ private:
 
     int CreateAnswerControls(const TestRec& question);
 
+    // A class's attempt: joined, or joined again to go on with `journal`.
+    void JoinClass(std::shared_ptr<ClassConnection> connection, ClassPlace place,
+                   std::optional<AttemptRecord> journal);
+    void TakeJoined(const std::shared_ptr<ClassConnection>& connection, ClassPlace place,
+                    const ClassOutcome<JoinedAttempt>& joined,
+                    const std::optional<AttemptRecord>& journal);
+    void ResendLacking(const JoinedAttempt& joined, const AttemptRecord& journal);
+    void SendClassStatus();
+    // The class's attempt shown ends on this computer without a finish.
+    void EndClassAttempt();
+    void ShowClassTitle();
+
     Random random_;
     AttemptSession attempt_;
     std::bitset<256> takenSlots_;
@@ -134,4 +163,8 @@ private:
     QWidget* protocolWindow_ = nullptr;
     // The finished attempt's entry is neither in the test file nor in the outbox.
     bool resultUnsaved_ = false;
+    std::shared_ptr<ClassConnection> class_;
+    // The class's attempt under way here; empty when none is.
+    std::string classAttempt_;
+    std::string classTitle_;
 };

@@ -46,6 +46,9 @@ void TForm1::OpenTest(const QString& path) {
     QtLoadTestUi ui(*PasswordDlg, this);
     if (!attempt_.Open(fullPath.toStdString(), ui))
         return;
+    // A class's attempt left here goes on at the next start.
+    ClassStatus->stop();
+    classAttempt_.clear();
     setWindowTitle(fullPath);
     GoOnOrStart();
 }
@@ -61,7 +64,10 @@ void TForm1::OpenCommandLine(const QStringList& parameters) {
 void TForm1::StartSession() {
     attempt_.Start();
     PrepareSession();
+    AskReadyThenBegin();
+}
 
+void TForm1::AskReadyThenBegin() {
     // A countdown left running by the session this open dropped goes on under
     // the prompt, now for this session; when it runs out there, the session is
     // finished there, the timer stopped, and nothing is left to start.
@@ -94,6 +100,10 @@ void TForm1::BeginSession() {
     else
         T1->start();
     attempt_.Begin();
+    if (!classAttempt_.empty()) {
+        SendClassStatus();
+        ClassStatus->start();
+    }
 }
 
 // Shows the attempt's current question in place of the one shown.
@@ -168,5 +178,7 @@ bool TForm1::FinishSession() {
         const BusyCursor busy;
         outcome = attempt_.Finish(*resultWindow_);
     }
+    ClassStatus->stop();
+    classAttempt_.clear();
     return ReportDelivery(outcome.Delivered);
 }

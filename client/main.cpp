@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
 
     form1.show();
     // Once the window is up, so that the readiness prompt appears over it.
-    QTimer::singleShot(0, &form1,
-                       [&form1] { form1.OpenCommandLine(QCoreApplication::arguments().mid(1)); });
+    QTimer::singleShot(0, &form1, [&form1] {
+        form1.OfferClassAttempt();
+        form1.OpenCommandLine(QCoreApplication::arguments().mid(1));
+    });
     return application.exec();
 }

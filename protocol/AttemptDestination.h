@@ -22,7 +22,8 @@ struct FinishOutcome {
 class AttemptDestination {
 public:
     virtual ~AttemptDestination() = default;
-    // The answer at `index` of the attempt's entry has just been taken.
+    // The answer at `index` of the attempt's entry is final: the attempt moved
+    // on from its question, or finishes.
     virtual void AnswerTaken(std::uint16_t index, const AnswerRec& answer) = 0;
     // Grades the finished attempt into `shown`, which shows the result before
     // the entry is delivered, then delivers the entry. `attempt` learns what

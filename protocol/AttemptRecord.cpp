@@ -19,6 +19,7 @@ constexpr char FormatName[] = "test-client attempt";
 constexpr int FormatVersion = 1;
 constexpr int IdLength = 32;
 constexpr int FingerprintLength = 64;
+constexpr int TokenLength = 64;
 
 using Data = std::array<std::uint8_t, 256>;
 
@@ -135,6 +136,27 @@ AnswerRec AnswerFromJson(const QJsonValue& value, const QString& path) {
     return answer;
 }
 
+QJsonObject ClassToJson(const ClassPlace& place) {
+    return {{"Server", ToQString(place.Server)},
+            {"Code", ToQString(place.Code)},
+            {"Test", place.Test},
+            {"TestName", ToQString(place.TestName)},
+            {"Token", ToQString(place.Token)}};
+}
+
+ClassPlace ClassFromJson(const QJsonValue& value) {
+    if (!value.isObject())
+        Refuse("Class", "an object expected");
+    const Fields fields(value.toObject(), "Class");
+    ClassPlace place;
+    place.Server = fields.Text("Server").toStdString();
+    place.Code = fields.Text("Code").toStdString();
+    place.Test = std::int32_t(fields.Integer("Test", 0, std::numeric_limits<std::int32_t>::max()));
+    place.TestName = fields.Text("TestName").toStdString();
+    place.Token = fields.Hex("Token", TokenLength).toLower().toStdString();
+    return place;
+}
+
 std::string UserFromJson(const Fields& fields) {
     bool lossless = false;
     std::string user = ToCp1251(fields.Text("User"), &lossless);
@@ -189,6 +211,8 @@ std::vector<std::uint8_t> AttemptToJson(const AttemptRecord& record) {
             root.insert("Pending", DataToHex(*record.Pending));
         if (record.Finished)
             root.insert("Finished", true);
+        if (record.Class)
+            root.insert("Class", ClassToJson(*record.Class));
     } else {
         root.insert("Reason", ToQString(record.Reason));
     }
@@ -237,6 +261,8 @@ AttemptRecord AttemptFromJson(const std::vector<std::uint8_t>& bytes, AttemptKin
         if (fields.Has("Pending"))
             record.Pending = fields.Bytes("Pending");
         record.Finished = fields.Has("Finished") && fields.Flag("Finished");
+        if (fields.Has("Class"))
+            record.Class = ClassFromJson(document.object().value("Class"));
     } else {
         record.Reason = fields.Text("Reason").toStdString();
     }

@@ -17,10 +17,24 @@
 
 enum class AttemptKind { Journal, Outbox };
 
+// A journal's attempt taken from a class's server rather than from a test
+// file: enough to join it again and send what the server lacks.
+struct ClassPlace {
+    std::string Server; // "host:port"
+    std::string Code;   // the class code as the teacher reads it out
+    std::int32_t Test = 0;
+    std::string TestName; // UTF-8, for the student
+    std::string Token;    // 64 hex digits, the attempt's secret
+
+    bool operator==(const ClassPlace&) const = default;
+};
+
 struct AttemptRecord {
     AttemptKind Kind = AttemptKind::Journal;
     std::string Id; // 32 hex digits, new for every attempt
-    std::filesystem::path TestPath;
+    std::filesystem::path TestPath; // empty for a class's attempt
+    // Journal: the class's server the attempt was taken from.
+    std::optional<ClassPlace> Class;
     std::string TestFingerprint; // TestFingerprint() of the test taken
     // User, Points and one answer per asked question, Done included.
     PlpRec Entry;

@@ -28,7 +28,27 @@ bool AttemptSession::Open(const std::filesystem::path& path, LoadTestUi& ui) {
     path_ = path;
     journalOn_ = false;
     interrupted_.reset();
+    place_.reset();
+    destination_ = std::make_unique<TestFileDestination>(path_, test_, waiting_);
     return true;
+}
+
+void AttemptSession::OpenElsewhere(CTest test, std::string attemptId, ClassPlace place,
+                                   std::unique_ptr<AttemptDestination> destination) {
+    test_ = std::move(test);
+    path_.clear();
+    journalOn_ = false;
+    interrupted_.reset();
+    elsewhereId_ = std::move(attemptId);
+    place_ = std::move(place);
+    destination_ = std::move(destination);
+}
+
+void AttemptSession::Adopt(AttemptRecord journal) {
+    journal.Id = elsewhereId_;
+    journal.Class = place_;
+    journal.Finished = false;
+    interrupted_ = std::move(journal);
 }
 
 // A journal that cannot go on is removed; an unfinished one stays until the
@@ -64,8 +84,12 @@ std::uint16_t AttemptSession::InterruptedSecondsLeft() const {
 
 // The test-taker data stays from attempt to attempt.
 void AttemptSession::Start() {
-    if (std::exchange(interrupted_, std::nullopt))
-        RemoveJournal(path_);
+    if (std::exchange(interrupted_, std::nullopt)) {
+        if (place_)
+            RemoveClassJournal(elsewhereId_);
+        else
+            RemoveJournal(path_);
+    }
     entry_.Points = 0;
     const std::vector<std::uint16_t> order = QuestionOrder(test_, random_);
     entry_.Answers.clear();
@@ -75,8 +99,9 @@ void AttemptSession::Start() {
         entry_.Answers.push_back(answer);
     }
     attempt_ = AttemptRecord{};
-    attempt_.Id = NewAttemptId();
+    attempt_.Id = place_ ? elsewhereId_ : NewAttemptId();
     attempt_.TestPath = path_;
+    attempt_.Class = place_;
     attempt_.TestFingerprint = TestFingerprint(test_);
     current_ = 0;
     secondsLeft_ = test_.Options.Seconds;
@@ -98,6 +123,14 @@ void AttemptSession::Begin() {
     journalOn_ = true;
     journalFailed_ = false;
     Record();
+}
+
+void AttemptSession::Abandon() {
+    journalOn_ = false;
+    if (place_)
+        RemoveClassJournal(attempt_.Id);
+    else
+        RemoveJournal(path_);
 }
 
 // Rewrites the journal with where the attempt stands.

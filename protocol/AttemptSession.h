@@ -86,6 +86,14 @@ public:
     // attempt under way is dropped; its journal stays for a later open.
     // Throws FileError when the file cannot be read.
     bool Open(const std::filesystem::path& path, LoadTestUi& ui);
+    // A test that came from elsewhere, a class's server: no file behind it.
+    // The attempt keeps `attemptId` and `place` in its journal, and its
+    // answers and finish go to `destination`.
+    void OpenElsewhere(CTest test, std::string attemptId, ClassPlace place,
+                       std::unique_ptr<AttemptDestination> destination);
+    // The journal of an earlier run's attempt on the test opened elsewhere,
+    // to go on with (Resume).
+    void Adopt(AttemptRecord journal);
     // Looks for the journal of an earlier attempt on the test opened.
     Interrupted FindInterrupted();
     // The time an unfinished attempt found had left.
@@ -97,8 +105,14 @@ public:
     void Resume();
     // The student is ready: from here on the journal follows the attempt.
     void Begin();
+    // The attempt ends here without a finish (it went on elsewhere); its
+    // journal goes.
+    void Abandon();
 
     void SetUser(const std::string& user);
+    // Answers given already, elsewhere (by their places in Entry): taken and
+    // final. The question shown becomes the first one still open.
+    void TakeGiven(const std::vector<std::pair<std::uint16_t, AnswerData>>& given);
     // What the question shown now holds, not taken yet.
     void NotePending(const std::optional<PendingBytes>& shown);
     // Takes the answer of the question shown; a later take overwrites it.
@@ -148,4 +162,7 @@ private:
     std::function<void(const FileError&)> journalLost_;
     LockWaiting waiting_;
     std::unique_ptr<AttemptDestination> destination_;
+    // Of a test opened elsewhere: what its attempt is there.
+    std::string elsewhereId_;
+    std::optional<ClassPlace> place_;
 };

@@ -29,12 +29,36 @@ void AttemptSession::TakeAnswer(const AnswerData& answer) {
     taken.Data = answer;
     entry_.Answers.Set(current_, taken);
     pending_.reset();
-    destination_->AnswerTaken(current_, taken);
 }
 
+// An answer is sent once the student leaves its question: until then a later
+// take may still replace it.
 void AttemptSession::MoveTo(std::uint16_t index) {
+    if (HasQuestion() && entry_.Answers[current_].Done)
+        destination_->AnswerTaken(current_, entry_.Answers[current_]);
     current_ = index;
     pending_.reset();
+}
+
+void AttemptSession::TakeGiven(const std::vector<std::pair<std::uint16_t, AnswerData>>& given) {
+    for (const auto& [index, data] : given) {
+        if (index >= entry_.Answers.size())
+            continue;
+        AnswerRec answer = entry_.Answers[index];
+        answer.Done = true;
+        answer.Data = data;
+        entry_.Answers.Set(index, answer);
+    }
+    if (HasQuestion() && entry_.Answers[current_].Done) {
+        const std::optional<std::uint16_t> open = OpenEntryAfter(current_);
+        if (const std::optional<std::uint16_t> first = open ? open : OpenEntryBefore(current_)) {
+            current_ = *first;
+            pending_.reset();
+            if (test_.Options.TimeMode == TimeForEachQuestion)
+                secondsLeft_ = test_.Options.Seconds;
+        }
+    }
+    Record();
 }
 
 std::optional<std::uint16_t> AttemptSession::OpenEntryAfter(std::uint16_t index) const {

@@ -6,6 +6,8 @@
 FinishOutcome AttemptSession::Finish(ResultOutput& shown) {
     Record(); // with the answer just taken
     journalOn_ = false;
+    if (HasQuestion() && entry_.Answers[current_].Done)
+        destination_->AnswerTaken(current_, entry_.Answers[current_]);
     attempt_.Entry = entry_;
     FinishOutcome outcome = destination_->Finish(attempt_, shown);
     entry_.Points = outcome.Points;

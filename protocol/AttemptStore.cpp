@@ -31,6 +31,13 @@ fs::path JournalPath(const fs::path& testPath) {
     return JournalFolder() / (hash.toHex().left(32).toStdString() + ".journal");
 }
 
+constexpr char ClassJournalPrefix[] = "class-";
+constexpr char JournalSuffix[] = ".journal";
+
+fs::path ClassJournalPath(const std::string& attemptId) {
+    return JournalFolder() / (ClassJournalPrefix + attemptId + JournalSuffix);
+}
+
 fs::path OutboxPath(const AttemptRecord& record) {
     return OutboxFolder() / (record.TestPath.stem().string() + "-" + record.Id + ".attempt");
 }
@@ -46,7 +53,7 @@ fs::path OutboxFolder() {
 }
 
 void WriteJournal(const AttemptRecord& record) {
-    WriteRecord(JournalPath(record.TestPath), record);
+    WriteRecord(record.Class ? ClassJournalPath(record.Id) : JournalPath(record.TestPath), record);
 }
 
 std::optional<AttemptRecord> ReadJournal(const fs::path& testPath) {
@@ -60,6 +67,28 @@ std::optional<AttemptRecord> ReadJournal(const fs::path& testPath) {
 void RemoveJournal(const fs::path& testPath) {
     std::error_code ignored;
     fs::remove(JournalPath(testPath), ignored);
+}
+
+std::optional<AttemptRecord> ReadClassJournal() {
+    std::error_code error;
+    for (const fs::directory_entry& file : fs::directory_iterator(JournalFolder(), error)) {
+        const std::string name = file.path().filename().string();
+        if (!name.starts_with(ClassJournalPrefix) || !name.ends_with(JournalSuffix))
+            continue;
+        try {
+            AttemptRecord record = AttemptFromJson(ReadWholeFile(file.path()), AttemptKind::Journal);
+            if (record.Class && file.path() == ClassJournalPath(record.Id))
+                return record;
+        } catch (const std::runtime_error&) { // FileError or AttemptFormatError
+        }
+        fs::remove(file.path(), error);
+    }
+    return std::nullopt;
+}
+
+void RemoveClassJournal(const std::string& attemptId) {
+    std::error_code ignored;
+    fs::remove(ClassJournalPath(attemptId), ignored);
 }
 
 fs::path KeepInOutbox(const AttemptRecord& record) {
