@@ -9,10 +9,6 @@ ClassDestination::ClassDestination(std::shared_ptr<ClassConnection> connection,
                                    std::function<void(const ClassProblem&)> refused)
     : connection_(std::move(connection)), refused_(std::move(refused)) {}
 
-std::shared_ptr<ClassConnection> ShareConnection(std::unique_ptr<ClassConnection> connection) {
-    return {connection.release(), [](ClassConnection* gone) { gone->deleteLater(); }};
-}
-
 bool EndsAttempt(const ClassProblem& problem) {
     return problem.What == ClassProblem::Refused &&
            (problem.Error == QLatin1String("attempt-moved") ||
@@ -37,9 +33,9 @@ FinishOutcome ClassDestination::Finish(AttemptRecord& attempt, ResultOutput& sho
         // The finish is queued all the same; only a crash before it goes loses it.
     }
     const std::string id = attempt.Id;
-    // The connection outlives this destination until the reply: the student
-    // may open another test meanwhile.
-    connection_->Finish([connection = connection_, id, &shown, refused = refused_](const ClassOutcome<AttemptResult>& graded) {
+    // A finish that a connection dropped before its reply (the program ended,
+    // another class joined) stays in the journal for the next start.
+    connection_->Finish([id, &shown, refused = refused_](const ClassOutcome<AttemptResult>& graded) {
         RemoveClassJournal(id);
         if (!graded) {
             refused(graded.Problem);

@@ -26,10 +26,6 @@ private:
     std::function<void(const ClassProblem&)> refused_;
 };
 
-// Shared by the window and the attempt's destination; it goes once neither
-// needs it, after the callback under way, if any, has returned.
-std::shared_ptr<ClassConnection> ShareConnection(std::unique_ptr<ClassConnection> connection);
-
 // Whether a refusal ends the attempt on this computer: it went on elsewhere,
 // or the server does not know it.
 bool EndsAttempt(const ClassProblem& problem);

@@ -29,6 +29,7 @@ class QTimer;
 class ResultOutput;
 class ClassConnection;
 struct ClassProblem;
+struct AttemptStatus;
 struct JoinedAttempt;
 template <class T>
 struct ClassOutcome;
@@ -150,6 +151,7 @@ private:
                     const std::optional<AttemptRecord>& journal);
     void ResendLacking(const JoinedAttempt& joined, const AttemptRecord& journal);
     void SendClassStatus();
+    void TakeStatus(const std::string& id, const ClassOutcome<AttemptStatus>& status);
     // The class's attempt shown ends on this computer without a finish.
     void EndClassAttempt();
     void ShowClassTitle();

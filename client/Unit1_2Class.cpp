@@ -39,7 +39,7 @@ void TForm1::N8Click() {
     place.Code = choice->Connection->Code().toStdString();
     place.Test = choice->Test.Id;
     place.TestName = choice->Test.Name.toStdString();
-    JoinClass(ShareConnection(std::move(choice->Connection)), std::move(place), std::nullopt);
+    JoinClass(std::shared_ptr<ClassConnection>(std::move(choice->Connection)), std::move(place), std::nullopt);
 }
 
 void TForm1::OfferClassAttempt() {
@@ -69,7 +69,7 @@ void TForm1::OfferClassAttempt() {
     }
     connection->SetAttempt(QString::fromStdString(journal->Id),
                            QString::fromStdString(place.Token));
-    JoinClass(ShareConnection(std::move(connection)), place, std::move(journal));
+    JoinClass(std::shared_ptr<ClassConnection>(std::move(connection)), place, std::move(journal));
 }
 
 // The join waits in the connection's queue while the server cannot be
@@ -85,8 +85,12 @@ void TForm1::JoinClass(std::shared_ptr<ClassConnection> connection, ClassPlace p
             ShowClassTitle();
     });
     ShowClassTitle();
+    // Taken once the connection's reply is over: the window's boxes wait
+    // outside of it.
     auto joined = [this, connection, place, journal](const ClassOutcome<JoinedAttempt>& outcome) {
-        TakeJoined(connection, place, outcome, journal);
+        QTimer::singleShot(0, this, [this, connection, place, journal, outcome] {
+            TakeJoined(connection, place, outcome, journal);
+        });
     };
     const std::string user = journal ? journal->Entry.User : attempt_.Entry().User;
     const QString computer = QHostInfo::localHostName().left(ClassApi::MaxComputerLength);
@@ -127,9 +131,11 @@ void TForm1::TakeJoined(const std::shared_ptr<ClassConnection>& connection, Clas
     attempt_.OpenElsewhere(TestOfPaper(joined.Paper), id, place,
                            std::make_unique<ClassDestination>(
                                connection, [this, id](const ClassProblem& problem) {
-                                   if (classAttempt_ == id)
-                                       EndClassAttempt();
-                                   ShowMessage(problem.Message, this);
+                                   QTimer::singleShot(0, this, [this, id, problem] {
+                                       if (classAttempt_ == id)
+                                           EndClassAttempt();
+                                       ShowMessage(problem.Message, this);
+                                   });
                                }));
     classAttempt_ = id;
     ShowClassTitle();
@@ -183,27 +189,31 @@ void TForm1::SendClassStatus() {
         return;
     class_->QueryStatus(attempt_.Current(), [this, id = classAttempt_](
                                                 const ClassOutcome<AttemptStatus>& status) {
-        if (classAttempt_ != id)
-            return;
-        if (!status) {
-            if (EndsAttempt(status.Problem)) {
-                EndClassAttempt();
-                ShowMessage(status.Problem.Message, this);
-            }
-            return;
-        }
-        if (status.Value->State == AttemptState::Working || !status.Value->Result)
-            return;
-        // Closed by the server: its time ran out there, or the teacher ended the class.
-        EndClassAttempt();
-        resultWindow_->Clear();
-        for (const std::string& line : status.Value->Result->Lines)
-            resultWindow_->AddLine(line);
-        resultWindow_->Show();
-        ShowMessage(QStringLiteral("Сервер тестирования завершил эту попытку: время истекло "
-                                   "или учитель завершил тестирование."),
-                    this);
+        QTimer::singleShot(0, this, [this, id, status] { TakeStatus(id, status); });
     });
+}
+
+void TForm1::TakeStatus(const std::string& id, const ClassOutcome<AttemptStatus>& status) {
+    if (classAttempt_ != id)
+        return;
+    if (!status) {
+        if (EndsAttempt(status.Problem)) {
+            EndClassAttempt();
+            ShowMessage(status.Problem.Message, this);
+        }
+        return;
+    }
+    if (status.Value->State == AttemptState::Working || !status.Value->Result)
+        return;
+    // Closed by the server: its time ran out there, or the teacher ended the class.
+    EndClassAttempt();
+    resultWindow_->Clear();
+    for (const std::string& line : status.Value->Result->Lines)
+        resultWindow_->AddLine(line);
+    resultWindow_->Show();
+    ShowMessage(QStringLiteral("Сервер тестирования завершил эту попытку: время истекло "
+                               "или учитель завершил тестирование."),
+                this);
 }
 
 void TForm1::EndClassAttempt() {

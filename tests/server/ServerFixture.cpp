@@ -47,7 +47,15 @@ void RunningClass::Make() {
 }
 
 void RunningClass::Restart() {
+    Stop();
+    Start();
+}
+
+void RunningClass::Stop() {
     server_.reset();
+}
+
+void RunningClass::Start() {
     Make();
 }
 

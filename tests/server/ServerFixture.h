@@ -31,6 +31,9 @@ public:
     // Stops the server, leaving the class open, then starts a new
     // one on the same folder and port with the same tests.
     void Restart();
+    // The same in two steps, the server down in between.
+    void Stop();
+    void Start();
     // A connection to this class.
     std::unique_ptr<ClassConnection> Connect() const;
 
