@@ -145,8 +145,8 @@ void ClassConnection::Join(std::int32_t test, const std::string& user, const QSt
     JoinAgain(test, user, computer, std::move(done));
 }
 
-void ClassConnection::JoinAgain(std::int32_t test, const std::string& user,
-                                const QString& computer, JoinDone done) {
+void ClassConnection::JoinAgain(std::int32_t test, const std::string& user, const QString& computer,
+                                JoinDone done) {
     Enqueue(ClassApi::JoinPath, JoinRequestJson({Code(), test, user, computer, attempt_, token_}),
             [done = std::move(done)](const Reply& reply) {
                 done(Outcome<JoinedAttempt>(reply, JoinedFromJson));

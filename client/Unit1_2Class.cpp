@@ -39,7 +39,8 @@ void TForm1::N8Click() {
     place.Code = choice->Connection->Code().toStdString();
     place.Test = choice->Test.Id;
     place.TestName = choice->Test.Name.toStdString();
-    JoinClass(std::shared_ptr<ClassConnection>(std::move(choice->Connection)), std::move(place), std::nullopt);
+    JoinClass(std::shared_ptr<ClassConnection>(std::move(choice->Connection)), std::move(place),
+              std::nullopt);
 }
 
 void TForm1::OfferClassAttempt() {
@@ -53,7 +54,8 @@ void TForm1::OfferClassAttempt() {
                            "Продолжить её с того места, где она прервалась?")
                 .arg(QString::fromStdString(place.TestName));
         if (journal->SecondsLeft > 0)
-            question += QStringLiteral("\nОсталось времени: %1").arg(Countdown(journal->SecondsLeft));
+            question +=
+                QStringLiteral("\nОсталось времени: %1").arg(Countdown(journal->SecondsLeft));
         question += QStringLiteral("\n\n«Нет»: попытка останется незавершённой, её ответы "
                                    "уже на сервере тестирования.");
         if (!ConfirmYesNo(question, this)) {
@@ -80,10 +82,11 @@ void TForm1::JoinClass(std::shared_ptr<ClassConnection> connection, ClassPlace p
     classTitle_ = QStringLiteral("%1 — класс на %2")
                       .arg(QString::fromStdString(place.TestName), connection->Address())
                       .toStdString();
-    connect(connection.get(), &ClassConnection::ReachableChanged, this, [this, raw = connection.get()] {
-        if (class_.get() == raw)
-            ShowClassTitle();
-    });
+    connect(connection.get(), &ClassConnection::ReachableChanged, this,
+            [this, raw = connection.get()] {
+                if (class_.get() == raw)
+                    ShowClassTitle();
+            });
     ShowClassTitle();
     // Taken once the connection's reply is over: the window's boxes wait
     // outside of it.
@@ -128,15 +131,15 @@ void TForm1::TakeJoined(const std::shared_ptr<ClassConnection>& connection, Clas
     place.Token = connection->Token().toStdString();
     ClassStatus->stop();
     T1->stop();
-    attempt_.OpenElsewhere(TestOfPaper(joined.Paper), id, place,
-                           std::make_unique<ClassDestination>(
-                               connection, [this, id](const ClassProblem& problem) {
-                                   QTimer::singleShot(0, this, [this, id, problem] {
-                                       if (classAttempt_ == id)
-                                           EndClassAttempt();
-                                       ShowMessage(problem.Message, this);
-                                   });
-                               }));
+    attempt_.OpenElsewhere(
+        TestOfPaper(joined.Paper), id, place,
+        std::make_unique<ClassDestination>(connection, [this, id](const ClassProblem& problem) {
+            QTimer::singleShot(0, this, [this, id, problem] {
+                if (classAttempt_ == id)
+                    EndClassAttempt();
+                ShowMessage(problem.Message, this);
+            });
+        }));
     classAttempt_ = id;
     ShowClassTitle();
     if (journal) {
@@ -187,10 +190,10 @@ void TForm1::ResendLacking(const JoinedAttempt& joined, const AttemptRecord& jou
 void TForm1::SendClassStatus() {
     if (classAttempt_.empty() || !class_)
         return;
-    class_->QueryStatus(attempt_.Current(), [this, id = classAttempt_](
-                                                const ClassOutcome<AttemptStatus>& status) {
-        QTimer::singleShot(0, this, [this, id, status] { TakeStatus(id, status); });
-    });
+    class_->QueryStatus(
+        attempt_.Current(), [this, id = classAttempt_](const ClassOutcome<AttemptStatus>& status) {
+            QTimer::singleShot(0, this, [this, id, status] { TakeStatus(id, status); });
+        });
 }
 
 void TForm1::TakeStatus(const std::string& id, const ClassOutcome<AttemptStatus>& status) {

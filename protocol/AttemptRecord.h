@@ -31,7 +31,7 @@ struct ClassPlace {
 
 struct AttemptRecord {
     AttemptKind Kind = AttemptKind::Journal;
-    std::string Id; // 32 hex digits, new for every attempt
+    std::string Id;                 // 32 hex digits, new for every attempt
     std::filesystem::path TestPath; // empty for a class's attempt
     // Journal: the class's server the attempt was taken from.
     std::optional<ClassPlace> Class;

@@ -76,7 +76,8 @@ std::optional<AttemptRecord> ReadClassJournal() {
         if (!name.starts_with(ClassJournalPrefix) || !name.ends_with(JournalSuffix))
             continue;
         try {
-            AttemptRecord record = AttemptFromJson(ReadWholeFile(file.path()), AttemptKind::Journal);
+            AttemptRecord record =
+                AttemptFromJson(ReadWholeFile(file.path()), AttemptKind::Journal);
             if (record.Class && file.path() == ClassJournalPath(record.Id))
                 return record;
         } catch (const std::runtime_error&) { // FileError or AttemptFormatError

@@ -90,8 +90,9 @@ struct Lines : ResultOutput {
 
 // The teacher's test file holds the attempt once, with the answers given, and
 // the result window shows what grading it there gives.
-void CheckGraded(const std::filesystem::path& path, const std::map<std::uint16_t, AnswerData>& given,
-                 const TForm2& result, const char* user) {
+void CheckGraded(const std::filesystem::path& path,
+                 const std::map<std::uint16_t, AnswerData>& given, const TForm2& result,
+                 const char* user) {
     QTRY_COMPARE_WITH_TIMEOUT(FileTest(path).ProtocolCount(), std::uint16_t(1), NetworkWait);
     const CTest file = FileTest(path);
     PlpRec entry = file.Protocol()[0];
