@@ -90,9 +90,12 @@ void TForm1::JoinClass(std::shared_ptr<ClassConnection> connection, ClassPlace p
     ShowClassTitle();
     // Taken once the connection's reply is over: the window's boxes wait
     // outside of it.
-    auto joined = [this, connection, place, journal](const ClassOutcome<JoinedAttempt>& outcome) {
-        QTimer::singleShot(0, this, [this, connection, place, journal, outcome] {
-            TakeJoined(connection, place, outcome, journal);
+    // A connection the window let go of meanwhile takes nothing.
+    auto joined = [this, weak = std::weak_ptr(connection), place,
+                   journal](const ClassOutcome<JoinedAttempt>& outcome) {
+        QTimer::singleShot(0, this, [this, weak, place, journal, outcome] {
+            if (const std::shared_ptr<ClassConnection> connection = weak.lock())
+                TakeJoined(connection, place, outcome, journal);
         });
     };
     const std::string user = journal ? journal->Entry.User : attempt_.Entry().User;
