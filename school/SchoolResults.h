@@ -29,8 +29,16 @@ struct SchoolResult {
     QString Result; // what the grading formula said
     QDateTime EndedAt;
     std::uint32_t Attempts = 0; // graded attempts of the pupil at the test
+    // Who the pupil is: the keys of the class and of the pupil (the one joined to, if any).
+    QString ClassKey;
+    QString PupilKey;
 };
 
 // The school database's results, a row per pupil and test, ordered by class, pupil and test
 // (as NameKey knows them); throws SchoolDatabaseError.
 std::vector<SchoolResult> ReadSchoolResults(QSqlDatabase& db, const ResultsFilter& filter);
+
+// From now on the pupil `from` of the class is the pupil `into`, and so is every spelling that
+// was joined to `from`; throws SchoolDatabaseError. Needs a role that may write (the servers').
+void JoinPupils(QSqlDatabase& db, const QString& classKey, const QString& from,
+                const QString& into);

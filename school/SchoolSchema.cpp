@@ -52,6 +52,12 @@ const std::vector<QStringList>& Steps() {
             " fate SMALLINT NOT NULL, fate_note TEXT NOT NULL)",
             "CREATE INDEX results_waiting ON results (attempt_id) WHERE fate = 0",
         },
+        {
+            // Spellings of a pupil a teacher joined: the pupil of `pupil_key` in the class of
+            // `class_key` is the pupil of `same_as`.
+            "CREATE TABLE pupil_names (class_key TEXT NOT NULL, pupil_key TEXT NOT NULL,"
+            " same_as TEXT NOT NULL, PRIMARY KEY (class_key, pupil_key))",
+        },
     };
     return steps;
 }

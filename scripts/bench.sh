@@ -10,7 +10,8 @@ scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -D
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 export BENCH_SUMMARY=$summary
-for program in bench_testfile bench_editor bench_stats bench_banks bench_class bench_classroom; do
+for program in bench_testfile bench_editor bench_stats bench_banks bench_class bench_classroom \
+    bench_school; do
     build-bench/bench/$program "$@" || echo "$program ended with status $?"
 done
 echo

@@ -79,6 +79,7 @@ public:
     std::size_t WriteWaiting();
     // Where the copy in the school database stands; nothing without one.
     std::optional<SchoolCopyState> School() const;
+    const std::optional<SchoolAddress>& SchoolDatabase() const { return settings_.School; }
 
 private:
     ClassSetup ResumedSetup(const StoredClass& open, const std::vector<StoredTest>& tests);

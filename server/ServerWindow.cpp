@@ -7,6 +7,7 @@
 #include "platform/Win1251.h"
 #include "school/PupilNames.h"
 #include "server/ClassServer.h"
+#include "server/SchoolResultsWindow.h"
 
 #include <algorithm>
 
@@ -201,10 +202,26 @@ void ServerWindow::CreateMenu() {
     QAction* open = file->addAction(QStringLiteral("Открыть тест"));
     open->setObjectName(QStringLiteral("OpenTests"));
     connect(open, &QAction::triggered, this, &ServerWindow::OpenTestsClick);
+    QAction* school = file->addAction(QStringLiteral("Результаты школы…"));
+    school->setObjectName(QStringLiteral("SchoolResultsAction"));
+    school->setEnabled(server_->SchoolDatabase().has_value());
+    school->setToolTip(QStringLiteral("Доступно, когда сервер запущен с базой данных школы "
+                                      "(параметр --database)."));
+    connect(school, &QAction::triggered, this, &ServerWindow::SchoolResultsClick);
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Выход"));
     exit->setObjectName(QStringLiteral("Exit"));
     connect(exit, &QAction::triggered, this, &ServerWindow::ExitClick);
+}
+
+void ServerWindow::SchoolResultsClick() {
+    if (!server_->SchoolDatabase())
+        return;
+    if (!SchoolResults)
+        SchoolResults = new SchoolResultsWindow(*server_->SchoolDatabase(), this);
+    SchoolResults->show();
+    SchoolResults->raise();
+    SchoolResults->ShowClick();
 }
 
 void ServerWindow::OpenTestsClick() {

@@ -15,6 +15,7 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 class QTimer;
+class SchoolResultsWindow;
 struct PupilRow;
 struct ServerSettings;
 
@@ -34,6 +35,8 @@ public:
     void StartClick();
     void EndClick();
     void ExitClick();
+    // "Результаты школы…": the school database's results, when the server has one.
+    void SchoolResultsClick();
     // Lets the chosen pupil go on on another computer, or no longer.
     void AllowMoveClick();
     // Adds tests as if chosen in "Открыть тест".
@@ -54,6 +57,7 @@ public:
     QAction* AllowMove;
     QPushButton* AllowMoveButton;
     QTimer* RefreshTimer;
+    SchoolResultsWindow* SchoolResults = nullptr; // made when first asked for
 
 protected:
     void closeEvent(QCloseEvent* event) override;

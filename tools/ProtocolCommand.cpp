@@ -5,7 +5,7 @@
 #include "protocol/SessionPlan.h"
 #include "reports/ProtocolWorkbook.h"
 #include "tools/Command.h"
-#include "tools/Csv.h"
+#include "common/Csv.h"
 #include "tools/LoadForTool.h"
 #include "tools/ProtocolTable.h"
 #include "tools/ToolError.h"

@@ -3,7 +3,7 @@
 #include "tools/ProtocolTable.h"
 
 #include "grading/StatisticsTexts.h"
-#include "tools/Csv.h"
+#include "common/Csv.h"
 #include "tools/GradeReport.h"
 #include "tools/TextForm.h"
 

@@ -2,8 +2,8 @@
 
 #include "school/SchoolAddress.h"
 #include "school/SchoolResults.h"
+#include "school/SchoolResultsTable.h"
 #include "tools/Command.h"
-#include "tools/Csv.h"
 #include "tools/JsonWriter.h"
 #include "tools/ToolError.h"
 #include "tools/ToolIO.h"
@@ -22,10 +22,6 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
-std::string Date(const SchoolResult& result) {
-    return Utf8(result.EndedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-}
-
 std::optional<QDate> DateOption(const Arguments& arguments, const std::string& name) {
     const std::optional<std::string> value = arguments.Value(name);
     if (!value)
@@ -34,32 +30,6 @@ std::optional<QDate> DateOption(const Arguments& arguments, const std::string& n
     if (!date.isValid())
         throw UsageError("results: " + name + " " + *value + ": a date as YYYY-MM-DD expected");
     return date;
-}
-
-const std::vector<std::string> Header = {"Класс",   "Ученик",    "Тест", "Баллы",  "Максимум",
-                                         "Процент", "Результат", "Дата", "Попыток"};
-
-std::vector<std::string> Row(const SchoolResult& result) {
-    return {Utf8(result.SchoolClass),
-            Utf8(result.Pupil),
-            Utf8(result.Test),
-            std::to_string(result.Points),
-            std::to_string(result.MaxPoints),
-            std::to_string(result.Percent),
-            Utf8(result.Result),
-            Date(result),
-            std::to_string(result.Attempts)};
-}
-
-std::string Csv(const std::vector<SchoolResult>& results) {
-    std::string csv = std::string(Utf8ByteOrderMark) + CsvRecord(Header);
-    for (const SchoolResult& result : results) {
-        std::vector<std::string> row = Row(result);
-        for (const int typed : {0, 1, 2, 6})
-            row[std::size_t(typed)] = InertText(row[std::size_t(typed)]);
-        csv += CsvRecord(row);
-    }
-    return csv;
 }
 
 std::string Json(const std::vector<SchoolResult>& results) {
@@ -92,16 +62,16 @@ std::string Text(const std::vector<SchoolResult>& results) {
     std::vector<std::vector<QString>> rows;
     rows.reserve(results.size() + 1);
     std::vector<QString> header;
-    for (const std::string& title : Header)
+    for (const std::string& title : ResultsHeader())
         header.push_back(QString::fromStdString(title));
     rows.push_back(header);
     for (const SchoolResult& result : results) {
         std::vector<QString> row;
-        for (const std::string& cell : Row(result))
+        for (const std::string& cell : ResultCells(result))
             row.push_back(QString::fromStdString(cell));
         rows.push_back(std::move(row));
     }
-    std::vector<qsizetype> widths(Header.size(), 0);
+    std::vector<qsizetype> widths(ResultsHeader().size(), 0);
     for (const std::vector<QString>& row : rows)
         for (std::size_t i = 0; i < row.size(); ++i)
             widths[i] = std::max(widths[i], row[i].size());
@@ -152,7 +122,7 @@ void RunResults(const Arguments& arguments, ToolStreams& streams) {
         throw ToolError(ExitStatus::FileSystemError,
                         "results: " + Utf8(address->Text()) + ": " + failure);
     if (arguments.Has("--csv"))
-        WriteOutput(streams.Out, Csv(results));
+        WriteOutput(streams.Out, ResultsCsv(results));
     else if (arguments.Has("--json"))
         WriteOutput(streams.Out, Json(results));
     else

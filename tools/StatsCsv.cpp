@@ -1,7 +1,7 @@
 // The statistics as CSV tables.
 
 #include "grading/StatisticsTexts.h"
-#include "tools/Csv.h"
+#include "common/Csv.h"
 #include "tools/StatsReports.h"
 #include "tools/TextForm.h"
 

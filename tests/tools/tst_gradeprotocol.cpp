@@ -2,7 +2,7 @@
 // the CSV export, and their refusals and bad input.
 
 #include "tests/tools/ToolRunner.h"
-#include "tools/Csv.h"
+#include "common/Csv.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // stats: the figures of a protocol for reading, scripts and spreadsheets.
 
 #include "tests/tools/ToolRunner.h"
-#include "tools/Csv.h"
+#include "common/Csv.h"
 
 #include <cmath>
 

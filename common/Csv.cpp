@@ -1,6 +1,6 @@
 // CSV records as spreadsheets read them.
 
-#include "tools/Csv.h"
+#include "common/Csv.h"
 
 namespace {
 
