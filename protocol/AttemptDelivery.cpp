@@ -4,6 +4,7 @@
 #include "protocol/AttemptStore.h"
 #include "protocol/EntryKeys.h"
 #include "protocol/ProtocolUpdate.h"
+#include "protocol/WaitingEntries.h"
 
 namespace fs = std::filesystem;
 
@@ -63,23 +64,56 @@ void JournalFinished(AttemptRecord attempt) {
     }
 }
 
-ProtocolUpdate EnterOnce(const fs::path& path, CTest& test, AttemptRecord& attempt,
-                         const LockWaiting& waiting) {
-    return UpdateFileProtocol(
-        path, test,
-        [&](CTest& now) {
-            const std::uint16_t same = EntriesEqualTo(now, attempt.Entry);
-            if (!attempt.SameEntriesBefore)
-                attempt.SameEntriesBefore = same;
-            if (same > *attempt.SameEntriesBefore)
-                return ProtocolUpdate::AlreadyRecorded;
-            if (now.ProtocolCount() >= MaxProtocolEntries)
-                return ProtocolUpdate::ProtocolFull;
-            JournalFinished(attempt);
-            now.AddProtocolEntry(attempt.Entry);
-            return ProtocolUpdate::Written;
-        },
-        waiting);
+ProtocolChange EnterOnce(AttemptRecord& attempt) {
+    return [&attempt](CTest& now) {
+        const std::uint16_t same = EntriesEqualTo(now, attempt.Entry);
+        if (!attempt.SameEntriesBefore)
+            attempt.SameEntriesBefore = same;
+        if (same > *attempt.SameEntriesBefore)
+            return ProtocolUpdate::AlreadyRecorded;
+        if (now.ProtocolCount() >= MaxProtocolEntries)
+            return ProtocolUpdate::ProtocolFull;
+        JournalFinished(attempt);
+        now.AddProtocolEntry(attempt.Entry);
+        return ProtocolUpdate::Written;
+    };
+}
+
+// The entry left waiting goes in with whoever holds the file next, or with
+// this client once it holds it.
+ProtocolUpdate AwaitIntake(const fs::path& path, CTest& test, const AttemptRecord& attempt,
+                           const WaitingFile& own, const LockWaiting& waiting) {
+    LockWaiting untilTaken = waiting;
+    untilTaken.StopWhen = [&] { return IsTaken(own) || (waiting.StopWhen && waiting.StopWhen()); };
+    const std::optional<SharedFileLock> lock = SharedFileLock::Acquire(path, untilTaken);
+    if (IsTaken(own))
+        return ProtocolUpdate::Written;
+    if (!lock)
+        return ProtocolUpdate::LockStuck;
+    const ProtocolUpdate update = UpdateLockedFile(
+        path, test, [](CTest&) { return ProtocolUpdate::AlreadyRecorded; },
+        attempt.TestFingerprint);
+    if (IsTaken(own))
+        return ProtocolUpdate::Written;
+    if (update != ProtocolUpdate::TestChanged && test.ProtocolCount() >= MaxProtocolEntries)
+        return ProtocolUpdate::ProtocolFull;
+    return ProtocolUpdate::TestChanged;
+}
+
+// Straight into the file when nobody holds it; else the entry waits beside it.
+ProtocolUpdate Enter(const fs::path& path, CTest& test, AttemptRecord& attempt,
+                     std::optional<WaitingFile>& own, const LockWaiting& waiting) {
+    if (!own) {
+        if (const std::optional<SharedFileLock> lock = SharedFileLock::TryNow(path))
+            return UpdateLockedFile(path, test, EnterOnce(attempt), attempt.TestFingerprint);
+        JournalFinished(attempt); // before the entry can go in
+        try {
+            own = LeaveWaiting(path, attempt);
+        } catch (const FileError&) {
+            return UpdateFileProtocol(path, test, EnterOnce(attempt), waiting);
+        }
+    }
+    return AwaitIntake(path, test, attempt, *own, waiting);
 }
 
 } // namespace
@@ -103,8 +137,10 @@ DeliveryResult DeliverAttempt(const fs::path& path, CTest& test, AttemptRecord& 
         result.Result = FromUpdate(AddFileProtocolEntry(path, test, attempt.Entry, waiting));
         return result;
     }
+    // A finish that left its entry waiting before it was cut short goes on from there.
+    std::optional<WaitingFile> own = FindWaiting(path, attempt.Id);
     try {
-        result.Result = FromUpdate(EnterOnce(path, test, attempt, waiting));
+        result.Result = FromUpdate(Enter(path, test, attempt, own, waiting));
     } catch (const FileError& error) {
         result.Result = Delivery::FileFailed;
         result.Failure = error;
@@ -112,6 +148,8 @@ DeliveryResult DeliverAttempt(const fs::path& path, CTest& test, AttemptRecord& 
     if (result.Result == Delivery::Written || result.Result == Delivery::AlreadyRecorded) {
         RemoveFromOutbox(attempt);
         RemoveJournal(path);
+        if (own)
+            ForgetWaiting(*own);
         return result;
     }
     AttemptRecord kept = attempt;
@@ -125,6 +163,12 @@ DeliveryResult DeliverAttempt(const fs::path& path, CTest& test, AttemptRecord& 
         result.KeepFailure = error;
         JournalFinished(attempt);
         return result;
+    }
+    if (own && !WithdrawWaiting(*own)) {
+        // A holder took it in meanwhile.
+        RemoveFromOutbox(attempt);
+        ForgetWaiting(*own);
+        result = {};
     }
     RemoveJournal(path);
     return result;

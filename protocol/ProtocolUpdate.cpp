@@ -2,6 +2,7 @@
 
 #include "common/TestFile.h"
 #include "protocol/SessionPlan.h"
+#include "protocol/WaitingEntries.h"
 
 namespace fs = std::filesystem;
 
@@ -14,17 +15,26 @@ ProtocolUpdate UpdateFileProtocol(const fs::path& path, CTest& test, const Proto
     const std::optional<SharedFileLock> lock = SharedFileLock::Acquire(path, waiting);
     if (!lock)
         return ProtocolUpdate::LockStuck;
+    return UpdateLockedFile(path, test, change);
+}
+
+ProtocolUpdate UpdateLockedFile(const fs::path& path, CTest& test, const ProtocolChange& change,
+                                const std::string& fingerprint) {
     CTest now;
     if (ReadTestFile(path, now) != ParseResult::Loaded)
         return ProtocolUpdate::TestChanged;
     FitAskCount(now);
     if (!SameQuestionsAndOptions(now, test))
         return ProtocolUpdate::TestChanged;
+    // Entries that waited for the lock finished before this change came.
+    const WaitingIntake waiting(path, now, fingerprint);
     const ProtocolUpdate result = change(now);
-    if (result != ProtocolUpdate::Written)
-        return result;
-    SaveTest(now, path);
-    test = std::move(now);
+    if (result == ProtocolUpdate::Written || waiting.Added()) {
+        waiting.BeforeWrite();
+        SaveTest(now, path);
+        test = std::move(now);
+    }
+    waiting.AfterWrite();
     return result;
 }
 

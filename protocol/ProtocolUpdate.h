@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 // A class shares one test file, so a client never writes back the copy it read
 // at opening: it changes the protocol of the file as it is now, under an
@@ -30,12 +31,17 @@ enum class ProtocolUpdate {
 using ProtocolChange = std::function<ProtocolUpdate(CTest& now)>;
 
 // Locks the file and reads it; when it still holds the questions and options
-// of `test` (the test as opened), lets `change` decide and writes the file
-// back when it says Written. `test` then becomes the file's test as written,
-// with the protocol of the file. Throws FileError (a read-only folder or
-// file, a full disk).
+// of `test` (the test as opened), takes in the entries waiting beside it (see
+// WaitingEntries.h), lets `change` decide and writes the file back when it
+// says Written or waiting entries went in. `test` then becomes the file's test
+// as written, with the protocol of the file. Throws FileError (a read-only
+// folder or file, a full disk).
 ProtocolUpdate UpdateFileProtocol(const std::filesystem::path& path, CTest& test,
                                   const ProtocolChange& change, const LockWaiting& waiting = {});
+// The same with the lock held already. `fingerprint`: TestFingerprint(test)
+// when the caller knows it, or empty.
+ProtocolUpdate UpdateLockedFile(const std::filesystem::path& path, CTest& test,
+                                const ProtocolChange& change, const std::string& fingerprint = {});
 
 ProtocolUpdate AddFileProtocolEntry(const std::filesystem::path& path, CTest& test,
                                     const PlpRec& entry, const LockWaiting& waiting = {});

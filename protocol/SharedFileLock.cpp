@@ -109,6 +109,10 @@ std::optional<SharedFileLock> SharedFileLock::TryAcquire(const fs::path& lockPat
     }
 }
 
+std::optional<SharedFileLock> SharedFileLock::TryNow(const fs::path& file) {
+    return TryAcquire(LockPathFor(file));
+}
+
 std::optional<SharedFileLock> SharedFileLock::Acquire(const fs::path& file,
                                                       const LockWaiting& waiting) {
     const fs::path lockPath = LockPathFor(file);
@@ -123,6 +127,8 @@ std::optional<SharedFileLock> SharedFileLock::Acquire(const fs::path& file,
             waiting.Pause(pause);
         else
             std::this_thread::sleep_for(pause);
+        if (waiting.StopWhen && waiting.StopWhen())
+            return std::nullopt;
         const Clock::time_point now = Clock::now();
         if (now - lastLook < ProgressLookInterval)
             continue;

@@ -12,6 +12,8 @@ struct LockWaiting {
     // The wait ends when one holder has kept the file this long while nothing
     // changed: the holder is taken as stuck.
     std::chrono::milliseconds GiveUpAfter = std::chrono::seconds(60);
+    // Asked after each pause: true ends the wait without the lock.
+    std::function<bool()> StopWhen;
 };
 
 // An exclusive lock on a shared test file, held through a lock file beside it
@@ -21,10 +23,12 @@ class SharedFileLock {
 public:
     // Tries again at short random intervals for as long as the lock passes
     // from holder to holder or the file changes. Returns nothing when one
-    // holder kept it GiveUpAfter with nothing changing. Throws FileError when
+    // holder kept it GiveUpAfter with nothing changing, or StopWhen said so. Throws FileError when
     // no lock file can be made (a read-only folder).
     static std::optional<SharedFileLock> Acquire(const std::filesystem::path& file,
                                                  const LockWaiting& waiting);
+    // One try, without waiting.
+    static std::optional<SharedFileLock> TryNow(const std::filesystem::path& file);
 
     SharedFileLock(SharedFileLock&& other) noexcept;
     SharedFileLock& operator=(SharedFileLock&&) = delete;

@@ -2,6 +2,7 @@
 #include "protocol/SharedTestSave.h"
 
 #include "common/TestFile.h"
+#include "protocol/WaitingEntries.h"
 
 #include <system_error>
 
@@ -58,7 +59,11 @@ SharedSaveOutcome SaveOverSharedFile(const fs::path& path, CTest& test, const Sh
         return outcome;
     }
     CTest written = test;
-    if (const std::optional<CTest> file = TestInFile(path)) {
+    std::optional<CTest> file = TestInFile(path);
+    // Entries that waited for the lock are the file's as much as those in it.
+    std::optional<WaitingIntake> waitingEntries;
+    if (file) {
+        waitingEntries.emplace(path, *file, std::string());
         if (rules.KeepFileProtocol)
             KeepArrivedEntries(*file, written);
         outcome.FileKeys = EntryKeyMaker(*file).KeysOfProtocol();
@@ -71,8 +76,11 @@ SharedSaveOutcome SaveOverSharedFile(const fs::path& path, CTest& test, const Sh
             outcome.Dropped = CountOf(dropped);
             return outcome;
         }
+        waitingEntries->BeforeWrite();
     }
     SaveTest(written, path);
+    if (waitingEntries)
+        waitingEntries->AfterWrite();
     test = std::move(written);
     return outcome;
 }

@@ -5,10 +5,12 @@
 #include "protocol/ProtocolUpdate.h"
 #include "protocol/SessionPlan.h"
 #include "protocol/SharedTestSave.h"
+#include "protocol/WaitingEntries.h"
 #include "tests/client/ClientTestData.h"
 
 #include <csignal>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <QDirIterator>
@@ -93,6 +95,33 @@ std::vector<AttemptRecord> OutboxRecords(const QString& dataHome) {
     return records;
 }
 
+// Each client's attempts in the order it finished them, and nothing left
+// waiting beside the file.
+void CheckEntriesInFinishOrder(const fs::path& path) {
+    std::map<std::string, int> lastOfClient;
+    const CTest file = FileTest(path);
+    for (const PlpRec& entry : file.Protocol()) {
+        const std::size_t hash = entry.User.find('#');
+        const int number = std::stoi(entry.User.substr(hash + 1));
+        const auto [last, first] = lastOfClient.try_emplace(entry.User.substr(0, hash), number);
+        QVERIFY2(first || last->second < number, entry.User.c_str());
+        last->second = number;
+    }
+    const fs::path waiting = WaitingFolderFor(path);
+    QVERIFY(!fs::exists(waiting) || fs::is_empty(waiting));
+}
+
+// An attempt of `user` on `test` that waits beside its file.
+AttemptRecord LeftWaiting(const fs::path& path, const CTest& test, const std::string& user) {
+    AttemptRecord attempt;
+    attempt.Id = NewAttemptId();
+    attempt.TestPath = path;
+    attempt.TestFingerprint = TestFingerprint(test);
+    attempt.Entry = MakeEntry(test, user);
+    LeaveWaiting(path, attempt);
+    return attempt;
+}
+
 // The sample test with a picture of side x side pixels in its first question.
 CTest SampleWithPicture(std::uint32_t side) {
     CTest sample = MakeSampleTest();
@@ -130,6 +159,8 @@ private slots:
     void aSaveOfTheWholeTestKeepsWhatItWasNotToldOf();
     void entriesThatArriveFollowMovedQuestions();
     void aClassFinishingWhileTheTeacherSavesLosesAndDoublesNothing();
+    void theTeachersToolsTakeWaitingEntriesIn_data();
+    void theTeachersToolsTakeWaitingEntriesIn();
     void aStoppedHolderMakesOthersWait_data();
     void aStoppedHolderMakesOthersWait();
 
@@ -324,6 +355,7 @@ void ProtocolUpdateTest::aClassFinishingAtOnceLosesNoEntry() {
 
     QCOMPARE(FileTest(path_).ProtocolCount(), std::uint16_t(clients * attemptsEach));
     QCOMPARE(UsersInFile(path_).size(), std::size_t(clients * attemptsEach));
+    CheckEntriesInFinishOrder(path_);
     QVERIFY(OutboxRecords(dataHome_->path()).empty());
     QVERIFY(!fs::exists(LockPathFor(path_)));
 }
@@ -342,6 +374,7 @@ void ProtocolUpdateTest::aKilledHolderKeepsNobodyWaiting() {
     for (auto& client : clients)
         QCOMPARE(client->ExitCode(), 0);
     QCOMPARE(UsersInFile(path_).size(), std::size_t(16));
+    CheckEntriesInFinishOrder(path_);
     QVERIFY(!fs::exists(LockPathFor(path_)));
 }
 
@@ -382,6 +415,57 @@ void ProtocolUpdateTest::aStoppedHolderMakesOthersWait() {
     }
     QCOMPARE(UsersInFile(path_).size(), std::size_t(8));
     QCOMPARE(FileTest(path_).ProtocolCount(), std::uint16_t(8));
+}
+
+using TeachersTool = std::function<void(const fs::path&, CTest&)>;
+Q_DECLARE_METATYPE(TeachersTool)
+
+void ProtocolUpdateTest::theTeachersToolsTakeWaitingEntriesIn_data() {
+    QTest::addColumn<TeachersTool>("tool");
+    QTest::newRow("merge") << TeachersTool([](const fs::path& path, CTest& teacher) {
+        MergeCount count;
+        QCOMPARE(MergeIntoFileProtocol(path, teacher, {}, count), ProtocolUpdate::Written);
+    });
+    QTest::newRow("a save of the whole test")
+        << TeachersTool([](const fs::path& path, CTest& teacher) {
+               teacher.Options.Seconds = 77;
+               SharedSave rules;
+               rules.KeepFileProtocol = true;
+               QCOMPARE(SaveOverSharedFile(path, teacher, rules).Result, SharedSaveResult::Written);
+           });
+}
+
+// Pupils whose clients stopped while their entries waited: the teacher sees
+// them, and the tool takes them in, in the order they finished, once.
+void ProtocolUpdateTest::theTeachersToolsTakeWaitingEntriesIn() {
+    QFETCH(TeachersTool, tool);
+    CTest teacher = SaveAndReload(MakeSampleTest(), path_);
+    const AttemptRecord first = LeftWaiting(path_, teacher, "first");
+    const AttemptRecord second = LeftWaiting(path_, teacher, "second");
+    // One of another version of the test waits for its client to keep it.
+    CTest other = teacher;
+    TestRec question;
+    other.GetQuestion(0, question);
+    question.Text = "changed";
+    other.ReplaceQuestion(0, question);
+    const AttemptRecord misfit = LeftWaiting(path_, other, "other");
+    const std::vector<AttemptRecord> waiting = WaitingEntries(path_);
+    QCOMPARE(waiting.size(), std::size_t(3));
+    QCOMPARE(waiting[0].Entry, first.Entry);
+    QCOMPARE(waiting[1].Id, second.Id);
+    QCOMPARE(waiting[2].Id, misfit.Id);
+
+    tool(path_, teacher);
+    tool(path_, teacher);
+
+    const CTest file = FileTest(path_);
+    QCOMPARE(file.ProtocolCount(), std::uint16_t(2));
+    QCOMPARE(file.Protocol()[0].User, std::string("first"));
+    QCOMPARE(file.Protocol()[1].User, std::string("second"));
+    QCOMPARE(teacher.ProtocolCount(), std::uint16_t(2));
+    QCOMPARE(WaitingEntries(path_).size(), std::size_t(1));
+    QVERIFY(FindWaiting(path_, first.Id)->Taken);
+    QVERIFY(!FindWaiting(path_, misfit.Id)->Taken);
 }
 
 QTEST_GUILESS_MAIN(ProtocolUpdateTest)
