@@ -5,10 +5,13 @@
 // KILL_SEED to run it again, KILL_ROUNDS for more kills than the build's.
 
 #include "common/Cp1251Literal.h"
+#include "protocol/SharedFileLock.h"
+#include "protocol/WaitingEntries.h"
 #include "tests/client/ClientTestData.h"
 #include "tests/support/KillSeed.h"
 
 #include <csignal>
+#include <memory>
 
 #include <QDirIterator>
 #include <QProcess>
@@ -66,6 +69,29 @@ CTest ClassTest() {
     return test;
 }
 
+// An attempt of another pupil, left beside the file while it was held.
+void LeaveWaitingEntry(const fs::path& path, const std::string& user) {
+    const CTest test = FileTest(path);
+    AttemptRecord attempt;
+    attempt.Id = NewAttemptId();
+    attempt.TestPath = path;
+    attempt.TestFingerprint = TestFingerprint(test);
+    attempt.Entry = MakeEntry(test, user);
+    LeaveWaiting(path, attempt);
+}
+
+// Nothing waits beside the file, nor is left of entries taken in.
+QString LeftBesideFile(const fs::path& path) {
+    QDirIterator files(QString::fromStdString(WaitingFolderFor(path).string()),
+                       {"*.attempt", "*.taken"}, QDir::Files);
+    return files.hasNext() ? files.next() : QString();
+}
+
+QString LeftInDataFolder(const QString& dataHome) {
+    QDirIterator files(dataHome, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    return files.hasNext() ? files.next() : QString();
+}
+
 class Driver {
 public:
     Driver(const fs::path& test, const QString& dataHome, quint64 seed, bool finish,
@@ -121,6 +147,7 @@ private slots:
     void aKilledAttemptLosesNoAnswer();
     void aKillAtTheRenameOfTheFileNeitherLosesNorDoublesTheEntry_data();
     void aKillAtTheRenameOfTheFileNeitherLosesNorDoublesTheEntry();
+    void aClassKilledWhileWaitingForTheFileLosesAndDoublesNoEntry();
 
 private:
     // Whether the resumed attempt holds the last state printed before the
@@ -205,8 +232,8 @@ void KillsTest::aKilledAttemptLosesNoAnswer() {
                  qPrintable(run + ": answer " + QString::number(i)));
     }
     // Nothing is left of the journal, nor of the saves of it that were killed.
-    QDirIterator files(dataHome.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    QVERIFY2(!files.hasNext(), qPrintable(files.next()));
+    const QString left = LeftInDataFolder(dataHome.path());
+    QVERIFY2(left.isEmpty(), qPrintable(left));
 }
 
 void KillsTest::aKillAtTheRenameOfTheFileNeitherLosesNorDoublesTheEntry_data() {
@@ -215,27 +242,78 @@ void KillsTest::aKillAtTheRenameOfTheFileNeitherLosesNorDoublesTheEntry_data() {
     QTest::newRow("after the rename, before the journal goes") << "after";
 }
 
-// The finish dies around the rename of the new test file; the student opens
-// the test again: the entry is in the file once, and nothing else is left.
+// The finish dies around the rename of the new test file, which takes in the
+// entries of two pupils that waited beside it; the student opens the test
+// again: each entry is in the file once, and nothing else is left.
 void KillsTest::aKillAtTheRenameOfTheFileNeitherLosesNorDoublesTheEntry() {
     QFETCH(QString, when);
     QTemporaryDir dataHome;
     TestFolder folder;
     const fs::path path = folder.Save(ClassTest(), "class.test");
+    LeaveWaitingEntry(path, "first");
+    LeaveWaitingEntry(path, "second");
     {
         Driver dying(path, dataHome.path(), 1, true, when);
         QVERIFY(dying.NextLine().startsWith("fresh "));
         QVERIFY(dying.Ends());
     }
-    QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(when == "after" ? 1 : 0));
+    QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(when == "after" ? 3 : 0));
     {
         Driver again(path, dataHome.path(), 2, true);
         QVERIFY(again.NextLine().startsWith("fresh "));
         QCOMPARE(again.NextLine(), QString("finished"));
     }
-    QCOMPARE(FileTest(path).ProtocolCount(), std::uint16_t(1));
-    QDirIterator files(dataHome.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    QVERIFY2(!files.hasNext(), qPrintable(files.next()));
+    const CTest file = FileTest(path);
+    QCOMPARE(file.ProtocolCount(), std::uint16_t(3));
+    QCOMPARE(file.Protocol()[0].User, std::string("first"));
+    QCOMPARE(file.Protocol()[1].User, std::string("second"));
+    QCOMPARE(WaitingEntries(path).size(), std::size_t(0));
+    const QString left = LeftInDataFolder(dataHome.path());
+    QVERIFY2(left.isEmpty(), qPrintable(left));
+}
+
+// The file is held while a class finishes, so every client leaves its entry
+// beside it; some are killed at random moments of the finish and open the
+// test again once the file is free. Every pupil's entry is in the file once.
+void KillsTest::aClassKilledWhileWaitingForTheFileLosesAndDoublesNoEntry() {
+    const quint64 seed = KillSeed();
+    const QByteArray run = "KILL_SEED=" + QByteArray::number(seed);
+    QRandomGenerator random(seed);
+    TestFolder folder;
+    const fs::path path = folder.Save(ClassTest(), "class.test");
+    constexpr int Pupils = 6;
+    std::vector<std::unique_ptr<QTemporaryDir>> homes;
+    {
+        std::optional<SharedFileLock> held = SharedFileLock::TryNow(path);
+        QVERIFY(held);
+        std::vector<std::unique_ptr<Driver>> class_;
+        for (int pupil = 0; pupil < Pupils; ++pupil) {
+            homes.push_back(std::make_unique<QTemporaryDir>());
+            class_.push_back(
+                std::make_unique<Driver>(path, homes.back()->path(), seed + quint64(pupil), true));
+        }
+        for (const auto& driver : class_)
+            QVERIFY(driver->NextLine().startsWith("fresh "));
+        for (int pupil = 1; pupil < Pupils; pupil += 2)
+            class_[std::size_t(pupil)]->KillAfter(int(random.bounded(0, 400)));
+        held.reset();
+        for (int pupil = 0; pupil < Pupils; pupil += 2)
+            QCOMPARE(class_[std::size_t(pupil)]->NextLine(), QString("finished"));
+    }
+    for (int pupil = 1; pupil < Pupils; pupil += 2) {
+        Driver again(path, homes[std::size_t(pupil)]->path(), seed + 100, true);
+        const QString opened = again.NextLine();
+        QVERIFY2(opened.startsWith("fresh ") || opened.startsWith("resumed "),
+                 qPrintable(run + ": " + opened));
+        QCOMPARE(again.NextLine(), QString("finished"));
+    }
+    QVERIFY2(FileTest(path).ProtocolCount() == Pupils, run.constData());
+    const QString left = LeftBesideFile(path);
+    QVERIFY2(left.isEmpty(), qPrintable(run + ": " + left));
+    for (const auto& home : homes) {
+        const QString kept = LeftInDataFolder(home->path());
+        QVERIFY2(kept.isEmpty(), qPrintable(run + ": " + kept));
+    }
 }
 
 QTEST_GUILESS_MAIN(KillsTest)
