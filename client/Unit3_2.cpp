@@ -85,20 +85,29 @@ void TForm3::showEvent(QShowEvent* event) {
 
 void TForm3::FormShow() {
     const CTest& test = mainWindow_.Attempt().Test();
-    if (test.ProtocolCount() == 0) {
+    // Shown after the file's entries; they have no row of the file to grade.
+    const std::vector<PlpRec> waiting = mainWindow_.Attempt().WaitingEntries();
+    if (test.ProtocolCount() == 0 && waiting.empty()) {
         SG->hide();
         SG->setRowCount(0);
         ShowMessage(QStringLiteral("Протокол пуст"), this);
         return;
     }
     SG->show();
-    SG->setRowCount(test.ProtocolCount());
+    SG->setRowCount(int(test.ProtocolCount() + waiting.size()));
+    const auto addRow = [this](int row, const QString& user, std::uint16_t points) {
+        SG->setItem(row, 0, new QTableWidgetItem(user));
+        SG->setItem(row, 1, new QTableWidgetItem(QString::number(points)));
+    };
     for (std::uint16_t i = 0; i < test.ProtocolCount(); ++i) {
         PlpRec entry;
         test.GetProtocolEntry(i, entry);
-        SG->setItem(i, 0, new QTableWidgetItem(toUi(entry.User)));
-        SG->setItem(i, 1, new QTableWidgetItem(QString::number(entry.Points)));
+        addRow(i, toUi(entry.User), entry.Points);
     }
+    int row = test.ProtocolCount();
+    for (const PlpRec& entry : waiting)
+        addRow(row++, QStringLiteral("%1 (ожидает записи в файл теста)").arg(toUi(entry.User)),
+               entry.Points);
 }
 
 int TForm3::TopSelectedRow() const {

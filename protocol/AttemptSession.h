@@ -132,6 +132,9 @@ public:
     // The protocol of the test file, changed under the shared file's lock.
     // Both throw FileError.
     ProtocolUpdate ClearProtocol();
+    // Entries of this test that wait beside its file for the next rewrite,
+    // in the order they finished.
+    std::vector<PlpRec> WaitingEntries() const;
     KeptAttempts ReadKept(const std::vector<std::filesystem::path>& files) const;
     ProtocolUpdate Merge(const std::vector<AttemptRecord>& kept, MergeCount& count);
 

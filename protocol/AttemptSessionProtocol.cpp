@@ -2,6 +2,7 @@
 // clearing and merging under the shared file's lock.
 #include "protocol/AttemptSession.h"
 #include "protocol/AttemptStore.h"
+#include "protocol/WaitingEntries.h"
 
 FinishOutcome AttemptSession::Finish(ResultOutput& shown) {
     Record(); // with the answer just taken
@@ -16,6 +17,18 @@ FinishOutcome AttemptSession::Finish(ResultOutput& shown) {
 
 ProtocolUpdate AttemptSession::ClearProtocol() {
     return ClearFileProtocol(path_, test_, waiting_);
+}
+
+std::vector<PlpRec> AttemptSession::WaitingEntries() const {
+    std::vector<PlpRec> entries;
+    std::string fingerprint;
+    for (AttemptRecord& record : ::WaitingEntries(path_)) {
+        if (fingerprint.empty())
+            fingerprint = TestFingerprint(test_);
+        if (record.TestFingerprint == fingerprint)
+            entries.push_back(std::move(record.Entry));
+    }
+    return entries;
 }
 
 KeptAttempts AttemptSession::ReadKept(const std::vector<std::filesystem::path>& files) const {

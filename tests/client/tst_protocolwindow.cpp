@@ -1,6 +1,7 @@
 #include "common/FileIO.h"
 #include "common/ui/Password.h"
 #include "platform/Win1251.h"
+#include "protocol/WaitingEntries.h"
 #include "reports/StatisticsWindow.h"
 #include "tests/client/ClientTestData.h"
 #include "tests/client/ClientWindows.h"
@@ -47,6 +48,7 @@ private slots:
     void init();
     void emptyProtocolIsReported();
     void entriesAreListed();
+    void entriesWaitingBesideTheFileAreListed();
     void gradeIsRecomputedForTheTopSelectedRow_data();
     void gradeIsRecomputedForTheTopSelectedRow();
     void rowOfAnEntryNoLongerThereDoesNothing();
@@ -101,6 +103,27 @@ void ProtocolWindowTest::entriesAreListed() {
     QCOMPARE(grid.item(1, 0)->text(), QString("b"));
     QCOMPARE(grid.item(1, 1)->text(), QString("100"));
     QCOMPARE(w.form3.windowTitle(), QString("Протокол Теста"));
+}
+
+// A pupil whose client stopped while the file was held: the entry waits
+// beside the file, and the window shows it after the file's entries.
+void ProtocolWindowTest::entriesWaitingBesideTheFileAreListed() {
+    ClientWindows w;
+    const fs::path path = folder_->Save(TestWithEntries(1));
+    w.Open(path, false);
+    AttemptRecord waiting;
+    waiting.Id = NewAttemptId();
+    waiting.TestPath = path;
+    waiting.TestFingerprint = TestFingerprint(w.form1.Attempt().Test());
+    waiting.Entry = MakeEntry(w.form1.Attempt().Test(), "late");
+    waiting.Entry.Points = 7;
+    LeaveWaiting(path, waiting);
+
+    QCOMPARE(ShowProtocol(w), QString());
+    QTableWidget& grid = *w.form3.SG;
+    QCOMPARE(grid.rowCount(), 2);
+    QCOMPARE(grid.item(1, 0)->text(), QString("late (ожидает записи в файл теста)"));
+    QCOMPARE(grid.item(1, 1)->text(), QString("7"));
 }
 
 void ProtocolWindowTest::gradeIsRecomputedForTheTopSelectedRow_data() {
