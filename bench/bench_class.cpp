@@ -120,6 +120,10 @@ std::optional<double> ClassFinishes(const std::filesystem::path& test) {
     const auto start = std::chrono::steady_clock::now();
     for (auto& client : clients)
         client->write("go\n");
+    // A write waits in the process's buffer until it is flushed: without
+    // this, each client hears the word only while the one before is awaited.
+    for (auto& client : clients)
+        client->waitForBytesWritten();
     bool allWritten = true;
     for (auto& client : clients) {
         QByteArray line;
