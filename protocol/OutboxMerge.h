@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/AttemptRecord.h"
+#include "protocol/EntryFit.h"
 #include "protocol/ProtocolUpdate.h"
 
 #include <cstddef>
@@ -10,11 +11,6 @@
 #include <vector>
 
 // Bringing entries kept in outboxes into the protocol of a test file.
-
-// Why `entry` cannot go into the protocol of `test` (English, naming the
-// answer), or nothing when it fits: one answer per asked question, each
-// naming a question of the test and choosing only options it has.
-std::optional<std::string> EntryMisfit(const CTest& test, const PlpRec& entry);
 
 // What became of one kept attempt.
 enum class MergeOutcome { Added, AlreadyThere, SameAttemptGivenTwice };

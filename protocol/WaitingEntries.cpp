@@ -3,8 +3,8 @@
 
 #include "common/FileIO.h"
 #include "protocol/AttemptStore.h"
+#include "protocol/EntryFit.h"
 #include "protocol/EntryKeys.h"
-#include "protocol/OutboxMerge.h"
 
 #include <algorithm>
 #include <chrono>
