@@ -215,7 +215,7 @@ bool TForm1::SaveDocument(TForm2& document, const QString& proposed) {
         return false;
     lastSavedName_ = Save->selectedFiles().first();
     if (!SaveDocumentAs(document, LocalPath(lastSavedName_), this,
-                        LockWaiting{PauseWithWindowsAlive, LockGiveUpAfter}))
+                        LockWaiting{PauseWithWindowsAlive, LockGiveUpAfter, {}}))
         return false;
     document.setWindowTitle(lastSavedName_);
     document.FileName = lastSavedName_;
