@@ -77,7 +77,7 @@ struct Pupil {
     std::vector<std::uint16_t> Plan;
     std::size_t Next = 0;
     bool Failed = false;
-    std::optional<AttemptResult> Result;
+    std::optional<ClassResult> Result;
 };
 
 class LoadRun {
@@ -166,7 +166,7 @@ private:
 
     void Finish(std::size_t i) {
         const Clock::time_point sent = Clock::now();
-        pupils_[i].Connection->Finish([this, i, sent](const ClassOutcome<AttemptResult>& result) {
+        pupils_[i].Connection->Finish([this, i, sent](const ClassOutcome<ClassResult>& result) {
             if (!result)
                 return Fail(i, result.Problem.Message);
             LastResult = Clock::now();

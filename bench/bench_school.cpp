@@ -158,7 +158,7 @@ private:
     }
 
     void Finish(std::size_t i) {
-        pupils_[i].Connection->Finish([this, i](const ClassOutcome<AttemptResult>& result) {
+        pupils_[i].Connection->Finish([this, i](const ClassOutcome<ClassResult>& result) {
             if (!result)
                 return Fail(i, result.Problem.Message);
             ++done_;

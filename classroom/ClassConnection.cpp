@@ -163,7 +163,7 @@ void ClassConnection::SendAnswer(std::uint16_t index, const AnswerData& answer, 
 
 void ClassConnection::Finish(FinishDone done) {
     Enqueue(ClassApi::FinishPath, "{}", [done = std::move(done)](const Reply& reply) {
-        done(Outcome<AttemptResult>(reply, ResultFromJson));
+        done(Outcome<ClassResult>(reply, ResultFromJson));
     });
 }
 

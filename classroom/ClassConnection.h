@@ -69,7 +69,7 @@ public:
     using TestsDone = std::function<void(const ClassOutcome<std::vector<ClassTest>>&)>;
     using JoinDone = std::function<void(const ClassOutcome<JoinedAttempt>&)>;
     using AnswerDone = std::function<void(const ClassOutcome<AnswerStored>&)>;
-    using FinishDone = std::function<void(const ClassOutcome<AttemptResult>&)>;
+    using FinishDone = std::function<void(const ClassOutcome<ClassResult>&)>;
     using StatusDone = std::function<void(const ClassOutcome<AttemptStatus>&)>;
 
     void ListTests(TestsDone done);

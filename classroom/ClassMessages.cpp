@@ -15,7 +15,7 @@ constexpr std::size_t MaxResultLines = 65535;
 constexpr std::size_t MaxTests = 1000;
 constexpr qsizetype MaxTokenLength = 128;
 
-QJsonObject ResultObject(const AttemptResult& result) {
+QJsonObject ResultObject(const ClassResult& result) {
     QJsonArray lines;
     for (const std::string& line : result.Lines)
         lines.append(WireString(line));
@@ -189,12 +189,12 @@ AnswerStored AnswerStoredFromJson(const WireObject& json) {
             std::uint16_t(json.Integer("Answered", 0, 65535))};
 }
 
-QByteArray ResultJson(const AttemptResult& result) {
+QByteArray ResultJson(const ClassResult& result) {
     return WireDocument(ResultObject(result));
 }
 
-AttemptResult ResultFromJson(const WireObject& json) {
-    AttemptResult result;
+ClassResult ResultFromJson(const WireObject& json) {
+    ClassResult result;
     result.Points = std::uint16_t(json.Integer("Points", 0, 65535));
     result.MaxPoints = std::uint32_t(json.Integer("MaxPoints", 0, UINT32_MAX));
     result.Percent = std::uint32_t(json.Integer("Percent", 0, UINT32_MAX));

@@ -77,7 +77,7 @@ struct AnswerStored {
 };
 
 // What the result window shows.
-struct AttemptResult {
+struct ClassResult {
     std::uint16_t Points = 0;
     std::uint32_t MaxPoints = 0;
     std::uint32_t Percent = 0;
@@ -95,7 +95,7 @@ struct AttemptStatus {
     AttemptState State = AttemptState::Working;
     std::vector<std::uint16_t> Answered; // places in the paper
     std::optional<std::uint32_t> SecondsLeft;
-    std::optional<AttemptResult> Result; // when not working
+    std::optional<ClassResult> Result; // when not working
 };
 
 struct ErrorReply {
@@ -119,8 +119,8 @@ AnswerRequest AnswerRequestFromJson(const WireObject& json);
 QByteArray AnswerStoredJson(const AnswerStored& stored);
 AnswerStored AnswerStoredFromJson(const WireObject& json);
 
-QByteArray ResultJson(const AttemptResult& result);
-AttemptResult ResultFromJson(const WireObject& json);
+QByteArray ResultJson(const ClassResult& result);
+ClassResult ResultFromJson(const WireObject& json);
 
 QByteArray StatusRequestJson(const StatusRequest& request);
 StatusRequest StatusRequestFromJson(const WireObject& json);

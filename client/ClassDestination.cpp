@@ -35,17 +35,16 @@ FinishOutcome ClassDestination::Finish(AttemptRecord& attempt, ResultOutput& sho
     const std::string id = attempt.Id;
     // A finish that a connection dropped before its reply (the program ended,
     // another class joined) stays in the journal for the next start.
-    connection_->Finish(
-        [id, &shown, refused = refused_](const ClassOutcome<AttemptResult>& graded) {
-            RemoveClassJournal(id);
-            if (!graded) {
-                refused(graded.Problem);
-                return;
-            }
-            shown.Clear();
-            for (const std::string& line : graded.Value->Lines)
-                shown.AddLine(line);
-            shown.Show();
-        });
+    connection_->Finish([id, &shown, refused = refused_](const ClassOutcome<ClassResult>& graded) {
+        RemoveClassJournal(id);
+        if (!graded) {
+            refused(graded.Problem);
+            return;
+        }
+        shown.Clear();
+        for (const std::string& line : graded.Value->Lines)
+            shown.AddLine(line);
+        shown.Show();
+    });
     return {};
 }

@@ -87,7 +87,7 @@ std::optional<std::uint32_t> SecondsLeft(const StoredAttempt& attempt, std::int6
     return std::uint32_t(std::max<std::int64_t>(0, (*attempt.Deadline - now + 999) / 1000));
 }
 
-AttemptResult WireResult(const StoredResult& stored) {
+ClassResult WireResult(const StoredResult& stored) {
     return {stored.Points, stored.MaxPoints, stored.Percent, stored.Lines};
 }
 

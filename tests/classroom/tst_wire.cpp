@@ -148,7 +148,7 @@ void WireTest::messagesRoundTrip() {
     AttemptStatus status{AttemptState::Closed,
                          {0, 2},
                          std::nullopt,
-                         AttemptResult{3, 10, 30, {ToCp1251(QStringLiteral("Оценка «3»"))}}};
+                         ClassResult{3, 10, 30, {ToCp1251(QStringLiteral("Оценка «3»"))}}};
     const AttemptStatus statusBack = StatusFromJson(WireObject::Parse(StatusJson(status)));
     QCOMPARE(int(statusBack.State), int(AttemptState::Closed));
     QCOMPARE(statusBack.Answered, status.Answered);

@@ -115,8 +115,8 @@ ClassOutcome<AnswerStored> Answer(ClassConnection& connection, std::uint16_t ind
     });
 }
 
-ClassOutcome<AttemptResult> Finish(ClassConnection& connection) {
-    return Await<AttemptResult>(
+ClassOutcome<ClassResult> Finish(ClassConnection& connection) {
+    return Await<ClassResult>(
         [&](ClassConnection::FinishDone done) { connection.Finish(std::move(done)); });
 }
 

@@ -85,7 +85,7 @@ JoinedAttempt Join(ClassConnection& connection, const char* user = "Иванов
                    const QString& computer = QStringLiteral("pc-07"));
 ClassOutcome<AnswerStored> Answer(ClassConnection& connection, std::uint16_t index,
                                   const AnswerData& data);
-ClassOutcome<AttemptResult> Finish(ClassConnection& connection);
+ClassOutcome<ClassResult> Finish(ClassConnection& connection);
 ClassOutcome<AttemptStatus> Status(ClassConnection& connection);
 
 // The right answer of each question of MakeSampleTest, by the question's number.

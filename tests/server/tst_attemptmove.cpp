@@ -108,7 +108,7 @@ void AttemptMoveTest::pupilGoesOnOnAnotherComputer() {
     QCOMPARE(Finish(*dead).Problem.Error, QString("attempt-moved"));
 
     QCOMPARE(Answer(*spare, 2, RightAnswer(first.Plan[2])).Value->Answered, std::uint16_t(3));
-    const ClassOutcome<AttemptResult> result = Finish(*spare);
+    const ClassOutcome<ClassResult> result = Finish(*spare);
     QVERIFY2(result, qPrintable(result.Problem.Message));
     QCOMPARE(server.Server().WriteWaiting(), std::size_t(0));
     const CTest file = FileTest(path);

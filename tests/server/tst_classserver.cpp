@@ -69,7 +69,7 @@ void ClassServerTest::wholeAttemptGradedAndEnteredOnce() {
     // An answer sent again, its reply lost, is taken once.
     QCOMPARE(Answer(*connection, 0, RightAnswer(joined.Plan[0])).Value->Answered, std::uint16_t(2));
 
-    const ClassOutcome<AttemptResult> result = Finish(*connection);
+    const ClassOutcome<ClassResult> result = Finish(*connection);
     QVERIFY2(result, qPrintable(result.Problem.Message));
     CollectedLines lines;
     GradeSession(MakeSampleTest(), expected, lines);
@@ -77,7 +77,7 @@ void ClassServerTest::wholeAttemptGradedAndEnteredOnce() {
     QCOMPARE(result.Value->Lines, lines.lines);
 
     // A finish sent again: the same result, nothing stored twice.
-    const ClassOutcome<AttemptResult> again = Finish(*connection);
+    const ClassOutcome<ClassResult> again = Finish(*connection);
     QCOMPARE(again.Value->Lines, result.Value->Lines);
     QCOMPARE(server.Server().WriteWaiting(), std::size_t(0));
     const CTest file = FileTest(path);
@@ -302,7 +302,7 @@ void ClassServerTest::restartGoesOn() {
     QCOMPARE(server.Code(), code);
     // The same connection goes on: the same address, certificate and token.
     QVERIFY(Answer(*connection, 1, RightAnswer(joined.Plan[1])));
-    const ClassOutcome<AttemptResult> result = Finish(*connection);
+    const ClassOutcome<ClassResult> result = Finish(*connection);
     QVERIFY2(result, qPrintable(result.Problem.Message));
     QCOMPARE(server.Server().WriteWaiting(), std::size_t(0));
     const CTest file = FileTest(path);

@@ -46,13 +46,13 @@ struct Pupil {
     std::unique_ptr<ClassConnection> Connection;
     std::string User;
     std::vector<std::uint16_t> Plan;
-    std::optional<AttemptResult> Result;
+    std::optional<ClassResult> Result;
     QString Problem;
 };
 
 void Work(Pupil& pupil, std::size_t place, std::mt19937_64& random) {
     if (place == pupil.Plan.size()) {
-        pupil.Connection->Finish([&pupil](const ClassOutcome<AttemptResult>& finished) {
+        pupil.Connection->Finish([&pupil](const ClassOutcome<ClassResult>& finished) {
             if (finished)
                 pupil.Result = finished.Value;
             else

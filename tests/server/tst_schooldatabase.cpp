@@ -59,7 +59,7 @@ bool Answered(Pupil& pupil, std::uint16_t place) {
 }
 
 bool Finished(Pupil& pupil) {
-    return bool(Await<AttemptResult>(
+    return bool(Await<ClassResult>(
         [&](ClassConnection::FinishDone done) { pupil.Connection->Finish(std::move(done)); }));
 }
 

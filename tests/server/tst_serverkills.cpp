@@ -77,14 +77,14 @@ private:
 struct Pupil {
     std::unique_ptr<ClassConnection> Connection;
     std::string User;
-    std::optional<AttemptResult> Result;
+    std::optional<ClassResult> Result;
     QString Problem;
 };
 
 void Answer(Pupil& pupil, const std::vector<std::uint16_t>& plan, std::size_t place,
             std::mt19937_64& random) {
     if (place == plan.size()) {
-        pupil.Connection->Finish([&pupil](const ClassOutcome<AttemptResult>& finished) {
+        pupil.Connection->Finish([&pupil](const ClassOutcome<ClassResult>& finished) {
             if (finished)
                 pupil.Result = finished.Value;
             else
